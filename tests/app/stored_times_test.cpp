@@ -1,0 +1,220 @@
+// Times another program stored with "T" for the blank, milliseconds and a zone are written back as
+// stored by every window that saves a record. Each date and time column the database itself lists
+// holds its times in that form; each window the demo office's manager may open is opened through
+// the menu, the first row of its list chosen by the keys, and each button in sight that saves
+// (保存, 确定) or opens the chosen record's sheet (查看, 修改) pressed, then the saving buttons of
+// the sheet it opened; after each press every stored time must read as it did before it. A time
+// a press writes as the moment it ran (who saved when, a step taken today) is the press's own.
+#include "day_states.h"
+#include "support/local_zone.h"
+#include "support/over_window.h"
+#include "platform/clock.h"
+#include "platform/flexgrid.h"
+#include "platform/forms.h"
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QMap>
+#include <QPointer>
+#include <algorithm>
+#include <functional>
+#include <iostream>
+
+namespace {
+
+class StoredTimesTest : public day::DayTableTest {
+protected:
+    LocalZone utc{"UTC0"};
+};
+
+// The date and time columns of each table, as the database lists them.
+QMap<QString, QStringList> timeColumns()
+{
+    QMap<QString, QStringList> out;
+    if (testingOnPostgres()) {
+        const RecordSet rs = gConn.query(
+            "SELECT table_name, column_name FROM information_schema.columns WHERE table_schema = current_schema()"
+            " AND (data_type LIKE 'timestamp%' OR data_type = 'date') ORDER BY table_name, ordinal_position");
+        for (int i = 0; i < rs.count(); ++i)
+            out[rs.text(i, 0)] << rs.text(i, 1);
+        return out;
+    }
+    for (const QString& table : testTables(gConn)) {
+        const RecordSet cols = gConn.query("SELECT name, type FROM pragma_table_info(?)", {table});
+        for (int k = 0; k < cols.count(); ++k) {
+            const QString type = cols.text(k, 1).toUpper();
+            if (type.startsWith("DATE") || type.startsWith("TIME"))
+                out[table] << cols.text(k, 0);
+        }
+    }
+    return out;
+}
+
+// Every stored time written as another program writes it: "T", milliseconds and a zone. The
+// server's timestamps hold none of the three; they keep what they hold.
+void storeInAnotherProgramsForm(const QMap<QString, QStringList>& columns)
+{
+    if (testingOnPostgres())
+        return;
+    for (auto it = columns.begin(); it != columns.end(); ++it)
+        for (const QString& c : *it) {
+            gConn.execute(QString("UPDATE %1 SET %2 = replace(%2, ' ', 'T') || '.250+08:00' WHERE length(%2) = 19").arg(it.key(), c));
+            gConn.execute(QString("UPDATE %1 SET %2 = %2 || 'T08:00:00.250+08:00' WHERE length(%2) = 10").arg(it.key(), c));
+        }
+}
+
+// Each stored time as exact text, by "table[first column's value].column".
+QMap<QString, QString> storedTimes(const QMap<QString, QStringList>& columns)
+{
+    QMap<QString, QString> out;
+    for (auto it = columns.begin(); it != columns.end(); ++it) {
+        const RecordSet rs = gConn.query(QString("SELECT * FROM %1 ORDER BY 1").arg(it.key()));
+        QHash<QString, int> seen;
+        for (int r = 0; r < rs.count(); ++r) {
+            QString row = it.key() + "[" + rs.text(r, 0) + "]";
+            if (const int n = seen[row]++)
+                row += QString("#%1").arg(n);
+            for (const QString& c : *it) {
+                const QVariant v = rs.value(r, c);
+                if (v.isNull())
+                    continue;
+                out[row + "." + c] = v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz")
+                                                                        : v.toString();
+            }
+        }
+    }
+    return out;
+}
+
+// The stored times a press changed, other than to the moment it ran or to the day it ran on.
+QStringList changedTimes(const QMap<QString, QString>& before, const QMap<QString, QString>& after)
+{
+    const QString now = Clock::now().toString("yyyy-MM-dd HH:mm:ss");
+    const QString today = Clock::today().toString("yyyy-MM-dd") + " 00:00:00";
+    QStringList out;
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        const auto at = after.constFind(it.key());
+        if (at == after.constEnd() || *at == *it || at->startsWith(now) || at->startsWith(today))
+            continue;
+        out << it.key() + ": " + *it + " -> " + *at;
+    }
+    return out;
+}
+
+bool captioned(const QAbstractButton* b, const QStringList& captions)
+{
+    const QString text = b->text().remove('&').trimmed();
+    for (const QString& c : captions)
+        if (text.startsWith(c))
+            return true;
+    return false;
+}
+
+// A caption that names a step other than saving what is shown, or a new record: such a button
+// or link cell is left alone.
+bool namesAStep(const QString& caption)
+{
+    static const QStringList words = {"删除", "作废", "报废", "终止", "派单", "派工", "同意", "审批", "撤销", "撤消", "提交",
+                                      "打印", "输出", "导出", "新", "添加", "复制", "生成", "上传", "下载", "导入", "附件",
+                                      "文档", "清除", "取消", "二维码", "请购", "领料", "退出", "关闭", "注销", "✕"};
+    const QString text = QString(caption).remove('&').trimmed();
+    return std::any_of(words.begin(), words.end(), [&text](const QString& w) { return text.contains(w); });
+}
+
+// Presses, by the keys, each button in sight the window did not have pressed yet and that saves
+// or shows something (a record's panel, its sheet), as the window stands after the press before;
+// a window a press opened has its saving buttons pressed, then is closed. `check` follows each
+// press, named by where it was.
+void pressEach(Form* window, const QString& where, QSet<QAbstractButton*>& pressed, day::DayDialogs& answers,
+               const std::function<void(const QString&)>& check)
+{
+    QPointer<Form> form = window;
+    for (int round = 0; round < 40 && form && form->isVisible(); ++round) {
+        QPointer<QAbstractButton> next;
+        for (const QPointer<QAbstractButton>& b : day::buttonsInSight(form))
+            if (b && !pressed.contains(b) && !day::endsOrCloses(b) && !day::looksLikeOpener(b) && !namesAStep(b->text())) {
+                next = b;
+                break;
+            }
+        if (!next)
+            return;
+        pressed << next.data();
+        const QString at = where + " | " + over::named(next);
+        const QSet<QWidget*> before = over::shownNow();
+        answers.answer = vbYes;
+        day::pressByKeys(next);
+        check(at);
+        QList<QPointer<QWidget>> shown;
+        for (QWidget* n : over::newlyShown(before, over::shownNow()))
+            shown << n;
+        day::workInOpenedWindows(shown, form, [&](Form* sheet) {
+            QPointer<Form> alive = sheet;
+            for (const QPointer<QAbstractButton>& s : day::buttonsInSight(sheet)) {
+                if (!alive || !s || !day::inSight(s) || !captioned(s, {"保存", "确定"}))
+                    continue;
+                const QString saved = at + " | " + over::named(s);
+                day::pressByKeys(s);
+                check(saved);
+            }
+        });
+        answers.answer = vbNo;
+    }
+}
+
+}
+
+TEST_F(StoredTimesTest, EveryWindowThatSavesWritesTheTimesItLeftAsStored)
+{
+    MainWindow* w = managerInFront();
+    ASSERT_NE(w, nullptr);
+    day::showModalWindows();
+    const QMap<QString, QStringList> columns = timeColumns();
+    ASSERT_FALSE(columns.isEmpty());
+    storeInAnotherProgramsForm(columns);
+    QStringList faults;
+    QMap<QString, QString> stored = storedTimes(columns);
+    int presses = 0;
+    const auto check = [&](const QString& where) {
+        ++presses;
+        const QMap<QString, QString> now = storedTimes(columns);
+        for (const QString& change : changedTimes(stored, now))
+            faults << where + ": " + change;
+        stored = now;
+    };
+    for (QAction* item : day::windowItems(w)) {
+        const QString caption = item->objectName();
+        SCOPED_TRACE(caption.toStdString());
+        QPointer<Form> form = day::openAfresh(w, item);
+        if (!form)
+            continue;
+        const int before = presses;
+        day::chooseRowByKeys(form);
+        check(caption + " | a row chosen");
+        QSet<QAbstractButton*> pressed;
+        pressEach(form, caption, pressed, *answers, check);
+        // Enter on each cell of the chosen row opens what the cell leads to (a record's panel,
+        // its sheet), whose buttons are pressed in turn.
+        if (form)
+            day::forEachCurrentCell(form, caption, [&](const QPointer<FlexGrid>& g, int row, int col, const QString& cell) {
+                if (!g || namesAStep(g->TextMatrix(row, col)))
+                    return;
+                const QSet<QWidget*> before = over::shownNow();
+                answers->answer = vbYes;
+                over::keyOnFocus(g, Qt::Key_Return);
+                answers->answer = vbNo;
+                check(cell + " | Enter");
+                QList<QPointer<QWidget>> shown;
+                for (QWidget* n : over::newlyShown(before, over::shownNow()))
+                    shown << n;
+                day::workInOpenedWindows(shown, form, [&](Form* sheet) {
+                    QSet<QAbstractButton*> inSheet;
+                    pressEach(sheet, cell, inSheet, *answers, check);
+                });
+                if (form)
+                    pressEach(form, cell, pressed, *answers, check);
+            });
+        std::cout << "  " << caption.toStdString() << ": " << presses - before << " presses\n";
+        day::closeAllWindows();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+}
