@@ -1,20 +1,28 @@
 // Times another program stored with "T" for the blank, milliseconds and a zone are written back as
 // stored by every window that saves a record. Each date and time column the database itself lists
 // holds its times in that form; each window the demo office's manager may open is opened through
-// the menu, the first row of its list chosen by the keys, and each button in sight that saves
-// (保存, 确定) or opens the chosen record's sheet (查看, 修改) pressed, then the saving buttons of
-// the sheet it opened; after each press every stored time must read as it did before it. A time
-// a press writes as the moment it ran (who saved when, a step taken today) is the press's own.
+// the menu and the first row of its list chosen by the keys; each button in sight that saves or
+// shows the record (保存, 确定, 查看, 销单, 回访记录, 详细 ...; none that deletes, voids, ends or adds)
+// is pressed and Enter given on each cell of the chosen row, and the saving buttons of a sheet that
+// opened are pressed; once as shown, once with another field of the record typed into (a name, a
+// description). After each press every stored time must read as it did before it; a time a press
+// writes as the moment it ran (who saved when, a step taken today) is the press's own.
 #include "day_states.h"
 #include "support/local_zone.h"
 #include "support/over_window.h"
+#include "support/ui_actions.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMap>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QPointer>
 #include <algorithm>
 #include <functional>
@@ -121,45 +129,119 @@ bool namesAStep(const QString& caption)
     return std::any_of(words.begin(), words.end(), [&text](const QString& w) { return text.contains(w); });
 }
 
-// Presses, by the keys, each button in sight the window did not have pressed yet and that saves
-// or shows something (a record's panel, its sheet), as the window stands after the press before;
-// a window a press opened has its saving buttons pressed, then is closed. `check` follows each
-// press, named by where it was.
-void pressEach(Form* window, const QString& where, QSet<QAbstractButton*>& pressed, day::DayDialogs& answers,
-               const std::function<void(const QString&)>& check)
+// A box in sight that holds a name or a description (no digit: not a date, a number or an amount),
+// with a character typed at its end: another field of the record edited before its save.
+void typeIntoAnotherField(QWidget* window)
 {
-    QPointer<Form> form = window;
-    for (int round = 0; round < 40 && form && form->isVisible(); ++round) {
-        QPointer<QAbstractButton> next;
-        for (const QPointer<QAbstractButton>& b : day::buttonsInSight(form))
-            if (b && !pressed.contains(b) && !day::endsOrCloses(b) && !day::looksLikeOpener(b) && !namesAStep(b->text())) {
-                next = b;
-                break;
-            }
-        if (!next)
-            return;
-        pressed << next.data();
-        const QString at = where + " | " + over::named(next);
-        const QSet<QWidget*> before = over::shownNow();
-        answers.answer = vbYes;
-        day::pressByKeys(next);
-        check(at);
-        QList<QPointer<QWidget>> shown;
-        for (QWidget* n : over::newlyShown(before, over::shownNow()))
-            shown << n;
-        day::workInOpenedWindows(shown, form, [&](Form* sheet) {
-            QPointer<Form> alive = sheet;
-            for (const QPointer<QAbstractButton>& s : day::buttonsInSight(sheet)) {
-                if (!alive || !s || !day::inSight(s) || !captioned(s, {"保存", "确定"}))
-                    continue;
-                const QString saved = at + " | " + over::named(s);
-                day::pressByKeys(s);
-                check(saved);
-            }
-        });
-        answers.answer = vbNo;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        auto* line = qobject_cast<QLineEdit*>(w);
+        auto* plain = qobject_cast<QPlainTextEdit*>(w);
+        if ((!line && !plain) || !day::inSight(w) || (line && line->isReadOnly()) || (plain && plain->isReadOnly()))
+            continue;
+        if (qobject_cast<QAbstractSpinBox*>(w->parentWidget()) || qobject_cast<QComboBox*>(w->parentWidget()))
+            continue;
+        const QString text = line ? line->text() : plain->toPlainText();
+        if (text.trimmed().isEmpty() || std::any_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); }))
+            continue;
+        w->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w, Qt::Key_End, plain ? Qt::ControlModifier : Qt::NoModifier);
+        ui::type(w, QStringLiteral("甲"));
+        QApplication::processEvents();
+        return;
     }
 }
+
+// One walk of the menu's windows: each press by the keys, `check` after it, named by where it was;
+// with `editOne`, a box of another field typed into before each saving press.
+struct Walk {
+    day::DayDialogs& answers;
+    std::function<void(const QString&)> check;
+    bool editOne = false;
+
+    void press(QAbstractButton* b, const QString& at)
+    {
+        if (editOne && captioned(b, {"保存", "确定"}))
+            typeIntoAnotherField(b->window());
+        if (!b->isVisible())
+            return;
+        day::pressByKeys(b);
+        check(at);
+    }
+
+    // Presses each button in sight the window did not have pressed yet and that saves or shows
+    // something (a record's panel, its sheet), as the window stands after the press before; a
+    // window a press opened has its saving buttons pressed, then is closed.
+    void pressEach(Form* window, const QString& where, QSet<QAbstractButton*>& pressed)
+    {
+        QPointer<Form> form = window;
+        for (int round = 0; round < 40 && form && form->isVisible(); ++round) {
+            QPointer<QAbstractButton> next;
+            for (const QPointer<QAbstractButton>& b : day::buttonsInSight(form))
+                if (b && !pressed.contains(b) && !day::endsOrCloses(b) && !day::looksLikeOpener(b) && !namesAStep(b->text())) {
+                    next = b;
+                    break;
+                }
+            if (!next)
+                return;
+            pressed << next.data();
+            const QSet<QWidget*> before = over::shownNow();
+            answers.answer = vbYes;
+            const QString at = where + " | " + over::named(next);
+            press(next, at);
+            QList<QPointer<QWidget>> shown;
+            for (QWidget* n : over::newlyShown(before, over::shownNow()))
+                shown << n;
+            day::workInOpenedWindows(shown, form, [&](Form* sheet) {
+                QPointer<Form> alive = sheet;
+                for (const QPointer<QAbstractButton>& s : day::buttonsInSight(sheet))
+                    if (alive && s && day::inSight(s) && captioned(s, {"保存", "确定"}))
+                        press(s, at + " | " + over::named(s));
+            });
+            answers.answer = vbNo;
+        }
+    }
+
+    void everyWindow(MainWindow* w)
+    {
+        for (QAction* item : day::windowItems(w)) {
+            const QString caption = item->objectName();
+            SCOPED_TRACE(caption.toStdString());
+            QPointer<Form> form = day::openAfresh(w, item);
+            if (!form)
+                continue;
+            day::chooseRowByKeys(form);
+            check(caption + " | a row chosen");
+            QSet<QAbstractButton*> pressed;
+            pressEach(form, caption, pressed);
+            // Enter on each cell of the chosen row opens what the cell leads to (a record's
+            // panel, its sheet), whose buttons are pressed in turn.
+            if (form)
+                day::forEachCurrentCell(form, caption, [&](const QPointer<FlexGrid>& g, int row, int col, const QString& cell) {
+                    if (!g || namesAStep(g->TextMatrix(row, col)))
+                        return;
+                    const QSet<QWidget*> before = over::shownNow();
+                    answers.answer = vbYes;
+                    over::keyOnFocus(g, Qt::Key_Return);
+                    answers.answer = vbNo;
+                    check(cell + " | Enter");
+                    QList<QPointer<QWidget>> shown;
+                    for (QWidget* n : over::newlyShown(before, over::shownNow()))
+                        shown << n;
+                    day::workInOpenedWindows(shown, form, [&](Form* sheet) {
+                        QSet<QAbstractButton*> inSheet;
+                        answers.answer = vbYes;
+                        pressEach(sheet, cell, inSheet);
+                    });
+                    if (form)
+                        pressEach(form, cell, pressed);
+                });
+            // What was typed is given up.
+            answers.answer = vbYes;
+            day::closeAllWindows();
+            answers.answer = vbNo;
+        }
+    }
+};
 
 }
 
@@ -174,47 +256,19 @@ TEST_F(StoredTimesTest, EveryWindowThatSavesWritesTheTimesItLeftAsStored)
     QStringList faults;
     QMap<QString, QString> stored = storedTimes(columns);
     int presses = 0;
+    QString pass;
     const auto check = [&](const QString& where) {
         ++presses;
         const QMap<QString, QString> now = storedTimes(columns);
         for (const QString& change : changedTimes(stored, now))
-            faults << where + ": " + change;
+            faults << pass + where + ": " + change;
         stored = now;
     };
-    for (QAction* item : day::windowItems(w)) {
-        const QString caption = item->objectName();
-        SCOPED_TRACE(caption.toStdString());
-        QPointer<Form> form = day::openAfresh(w, item);
-        if (!form)
-            continue;
-        const int before = presses;
-        day::chooseRowByKeys(form);
-        check(caption + " | a row chosen");
-        QSet<QAbstractButton*> pressed;
-        pressEach(form, caption, pressed, *answers, check);
-        // Enter on each cell of the chosen row opens what the cell leads to (a record's panel,
-        // its sheet), whose buttons are pressed in turn.
-        if (form)
-            day::forEachCurrentCell(form, caption, [&](const QPointer<FlexGrid>& g, int row, int col, const QString& cell) {
-                if (!g || namesAStep(g->TextMatrix(row, col)))
-                    return;
-                const QSet<QWidget*> before = over::shownNow();
-                answers->answer = vbYes;
-                over::keyOnFocus(g, Qt::Key_Return);
-                answers->answer = vbNo;
-                check(cell + " | Enter");
-                QList<QPointer<QWidget>> shown;
-                for (QWidget* n : over::newlyShown(before, over::shownNow()))
-                    shown << n;
-                day::workInOpenedWindows(shown, form, [&](Form* sheet) {
-                    QSet<QAbstractButton*> inSheet;
-                    pressEach(sheet, cell, inSheet, *answers, check);
-                });
-                if (form)
-                    pressEach(form, cell, pressed, *answers, check);
-            });
-        std::cout << "  " << caption.toStdString() << ": " << presses - before << " presses\n";
-        day::closeAllWindows();
+    // Saved as shown, then with another field of the record typed into.
+    for (const bool editOne : {false, true}) {
+        pass = editOne ? "another field typed | " : "";
+        Walk{*answers, check, editOne}.everyWindow(w);
     }
+    std::cout << "  " << presses << " presses\n";
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
