@@ -1,16 +1,19 @@
 // Times another program stored with "T" for the blank, milliseconds and a zone are written back as
 // stored by every window that saves a record. Each date and time column the database itself lists
-// holds its times in that form; each window the demo office's manager may open is opened through
-// the menu and the first row of its list chosen by the keys; each button in sight that saves or
-// shows the record (保存, 确定, 查看, 销单, 回访记录, 详细 ...; none that deletes, voids, ends or adds)
-// is pressed and Enter given on each cell of the chosen row, and the saving buttons of a sheet that
-// opened are pressed; once as shown, once with another field of the record typed into (a name, a
-// description). After each press every stored time must read as it did before it; a time a press
-// writes as the moment it ran (who saved when, a step taken today) is the press's own.
+// holds its times in that form; each window the demo office's manager, then its dispatcher, may
+// open is opened through the menu and the first row of its list chosen by the keys; each button in
+// sight that saves or shows the record (保存, 确定, 查看, 销单, 回访记录, 详细 ...; none that
+// deletes, voids, ends or adds) is pressed and Enter given on each cell of the chosen row, and the
+// saving buttons of a sheet that opened are pressed; once as shown, once with another field of the
+// record typed into (a name, a description). After each press every stored time must read as it
+// did before it; a time a press writes as the moment it ran (who saved when, a step taken today)
+// is the press's own.
 #include "day_states.h"
 #include "support/local_zone.h"
 #include "support/over_window.h"
 #include "support/ui_actions.h"
+#include "app/globals.h"
+#include "app/main_window.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/forms.h"
@@ -243,16 +246,12 @@ struct Walk {
     }
 };
 
-}
-
-TEST_F(StoredTimesTest, EveryWindowThatSavesWritesTheTimesItLeftAsStored)
+// The walks of the windows of the menu of the user logged in: what each press changed of the
+// stored times.
+QStringList timesChangedBySaves(MainWindow* w, day::DayDialogs& answers)
 {
-    MainWindow* w = managerInFront();
-    ASSERT_NE(w, nullptr);
     day::showModalWindows();
     const QMap<QString, QStringList> columns = timeColumns();
-    ASSERT_FALSE(columns.isEmpty());
-    storeInAnotherProgramsForm(columns);
     QStringList faults;
     QMap<QString, QString> stored = storedTimes(columns);
     int presses = 0;
@@ -267,8 +266,25 @@ TEST_F(StoredTimesTest, EveryWindowThatSavesWritesTheTimesItLeftAsStored)
     // Saved as shown, then with another field of the record typed into.
     for (const bool editOne : {false, true}) {
         pass = editOne ? "another field typed | " : "";
-        Walk{*answers, check, editOne}.everyWindow(w);
+        Walk{answers, check, editOne}.everyWindow(w);
     }
     std::cout << "  " << presses << " presses\n";
+    return faults;
+}
+
+}
+
+// The manager's menu, then the dispatcher's, which holds 派工处理 with its 预约时间.
+TEST_F(StoredTimesTest, EveryWindowThatSavesWritesTheTimesItLeftAsStored)
+{
+    MainWindow* w = managerInFront();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(timeColumns().isEmpty());
+    storeInAnotherProgramsForm(timeColumns());
+    QStringList faults = timesChangedBySaves(w, *answers);
+    logOutAndInAs(w, "0103", "123456");
+    ASSERT_EQ(gPostCode, "P0103");
+    day::bringToFront(w);
+    faults += timesChangedBySaves(w, *answers);
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
 }
