@@ -113,6 +113,7 @@ struct Contractor {
     QDate start;
     QDate end;   // null: open-ended
     QDateTime storedStart, storedEnd;   // as stored: a day left as it was keeps its time
+    QVariant startAsRead, endAsRead;    // the columns as read, written back while the day is theirs
     QVariant contact, person, contract, remark;   // Null or text
     QVariant cost;   // Null, or the amount as the text of every decimal stored (written back so)
     ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column
