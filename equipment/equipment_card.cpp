@@ -415,8 +415,15 @@ void EquipmentCardWindow::save()
         }
     }
     const CardRecord r = m_editor.edited();
+    // A stored piece is written only where the desk changed it: a box left as it showed the
+    // record keeps its column as stored (a time behind a day, a zone, milliseconds, "T", every
+    // decimal of an amount).
+    const bool stored = m_editor.mode() != Mode::Adding;
+    const auto kept = [&](QWidget* box) { return stored && m_editor.fields().showsAsHeld(box); };
     Fields fields;
     for (const Box& b : m_boxes) {
+        if (kept(b.widget))
+            continue;
         const QString& text = r.*b.member;
         QVariant value = textOrNull(text);
         if (!text.isEmpty() && b.kind == Kind::Date) {
@@ -429,12 +436,7 @@ void EquipmentCardWindow::save()
             parseNumber(text, &n);
             value = n;
         } else if (!text.isEmpty() && b.kind == Kind::Money) {
-            // An amount left as it was shown is stored as it was read, parts of a cent and all.
             value = double(Money::cents(text).value_or(0)) / 100;
-            if (m_editor.fields().showsAsHeld(b.widget))
-                for (const auto& [column, read] : r.asRead)
-                    if (column == QString::fromUtf8(b.column))
-                        value = read;
         }
         fields.append({b.column, value});
     }
@@ -473,8 +475,10 @@ void EquipmentCardWindow::save()
                 return;
             }
         } else {
-            fields.append({"保养周期单位", unitListed ? QVariant(r.cycleUnit) : textOrNull({})});
-            fields.append({"设备状态", stateListed ? QVariant(r.state) : textOrNull({})});
+            if (!kept(cycleUnitCombo))
+                fields.append({"保养周期单位", unitListed ? QVariant(r.cycleUnit) : textOrNull({})});
+            if (!kept(stateCombo))
+                fields.append({"设备状态", stateListed ? QVariant(r.state) : textOrNull({})});
             const SaveOutcome outcome = updateEquipment(gConn, m_editor.record().code, m_editor.record().asRead, fields);
             if (outcome == SaveOutcome::Gone) {
                 MsgBox("这台设备已被其他用户删除。", vbInformation);

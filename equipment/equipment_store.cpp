@@ -352,7 +352,8 @@ SaveOutcome updateEquipment(Connection& c, const QString& code, const Fields& as
     for (const auto& [col, v] : asRead)
         if (now.value(0, col) != v)
             return SaveOutcome::ChangedElsewhere;
-    c.execute(QStringLiteral("UPDATE 设备 SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE 编号 = ?"), params);
+    if (!sets.isEmpty())
+        c.execute(QStringLiteral("UPDATE 设备 SET ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" WHERE 编号 = ?"), params);
     t.commit();
     return SaveOutcome::Saved;
 }
@@ -433,8 +434,10 @@ Contractor contractorAt(const RecordSet& rs, int r)
     k.id = rs.value(r, "ID").toLongLong();
     k.equipment = rs.text(r, "设备编号");
     k.name = rs.text(r, "保养单位");
-    k.storedStart = storedTime(rs.value(r, "开始日期"), "开始日期", k.impossibleTimes);
-    k.storedEnd = storedTime(rs.value(r, "结束日期"), "结束日期", k.impossibleTimes);
+    k.startAsRead = rs.value(r, "开始日期");
+    k.endAsRead = rs.value(r, "结束日期");
+    k.storedStart = storedTime(k.startAsRead, "开始日期", k.impossibleTimes);
+    k.storedEnd = storedTime(k.endAsRead, "结束日期", k.impossibleTimes);
     k.start = k.storedStart.date();
     k.end = k.storedEnd.date();
     k.contact = rs.value(r, "联系方法");
@@ -450,11 +453,14 @@ const QString kContractors = QStringLiteral("设备保养单位");
 // The columns an engagement writes, in the order of the update, each held to its column.
 Fields contractorFields(const Contractor& k)
 {
-    // A day left as it was keeps the time stored with it.
-    const auto day = [](const QDate& d, const QDateTime& stored) {
-        return stored.isValid() && stored.date() == d ? QVariant(stored) : nullable(d);
+    // A day left as it was is written as it was read: its time, and the text another program
+    // wrote ("T", milliseconds, a zone).
+    const auto day = [](const QDate& d, const QDateTime& stored, const QVariant& read) {
+        return stored.isValid() && stored.date() == d ? read : nullable(d);
     };
-    const Fields fields{{"保养单位", k.name},  {"开始日期", day(k.start, k.storedStart)}, {"结束日期", day(k.end, k.storedEnd)},
+    const Fields fields{{"保养单位", k.name},
+                        {"开始日期", day(k.start, k.storedStart, k.startAsRead)},
+                        {"结束日期", day(k.end, k.storedEnd, k.endAsRead)},
                         {"联系方法", k.contact}, {"联系人", k.person},           {"合同编号", k.contract},
                         {"保养费用", k.cost},    {"备注", k.remark}};
     requireFit(kContractors, fields);

@@ -91,8 +91,8 @@ enum class PieceWrite {
 // program's own text for a 使用年限 or 保养周期 below zero, which an update refuses unless it is
 // the value as read).
 [[nodiscard]] PieceWrite insertEquipment(Connection& c, const Fields& fields);
-// Writes the given columns of one piece of equipment while the columns of `asRead` still hold
-// what the desk read (as equipmentCard() reads them).
+// Writes the given columns of one piece of equipment (none: nothing is written) while the
+// columns of `asRead` still hold what the desk read (as equipmentCard() reads them).
 [[nodiscard]] SaveOutcome updateEquipment(Connection& c, const QString& code, const Fields& asRead, const Fields& fields);
 // Deletes a piece that no piece names as its parent. `parts`: the parts found when refused.
 [[nodiscard]] PieceWrite deleteEquipment(Connection& c, const QString& code, QList<TreeEquipment>* parts = nullptr);
@@ -113,6 +113,7 @@ struct Contractor {
     QDate start;
     QDate end;   // null: open-ended
     QDateTime storedStart, storedEnd;   // as stored: a day left as it was keeps its time
+    QVariant startAsRead, endAsRead;    // the columns as read, written back while the day is theirs
     QVariant contact, person, contract, remark;   // Null or text
     QVariant cost;   // Null, or the amount as the text of every decimal stored (written back so)
     ImpossibleTimes impossibleTimes;   // stored dates that are no real date, by column

@@ -1,5 +1,6 @@
 #include "maintenance/order_store.h"
 #include "app/numbering.h"
+#include "platform/changed_columns.h"
 #include "platform/input_limits.h"
 #include <QSet>
 
@@ -204,12 +205,15 @@ bool updateOpen(Connection& c, const Order& asRead, const Order& o)
     Transaction t(c);
     if (!storedAsRead(c, asRead))
         return false;
-    // A text left empty keeps the Null that generation left (the sheet shows both as empty).
+    // A text left empty keeps the Null that generation left (the sheet shows both as empty); a
+    // time left as read keeps what is stored, to the letter.
     const auto text = [](const char* column) { return setKeepingNull(QString::fromUtf8(column), QLatin1StringView("''")); };
-    if (c.execute(QString("UPDATE 设备维保单 SET 维保日期 = ?, ") + text("维保人") + ", 设备 = ?, " + text("设备名称") + ", " +
-                      text("维保内容") + " WHERE ID = ? AND " + kIsOpen,
-                  {dateOrNull(o.workDate), o.worker, o.worker, o.equipment, o.equipmentName, o.equipmentName, o.content,
-                   o.content, o.id}) != 1)
+    ChangedColumns time;
+    time.change(QStringLiteral("维保日期"), asRead.workDate, o.workDate, dateOrNull(o.workDate));
+    if (c.execute(QString("UPDATE 设备维保单 SET ") + (time.isEmpty() ? QString() : time.sql() + ", ") + text("维保人")
+                      + ", 设备 = ?, " + text("设备名称") + ", " + text("维保内容") + " WHERE ID = ? AND " + kIsOpen,
+                  time.values({o.worker, o.worker, o.equipment, o.equipmentName, o.equipmentName, o.content, o.content, o.id}))
+        != 1)
         return false;
     t.commit();
     return true;

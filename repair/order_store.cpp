@@ -184,7 +184,9 @@ RepairOrder::Fields requesterFields(const RequesterTerms& t)
     const bool write = t.readKey ? !t.key.isEmpty() && t.key != *t.readKey : t.ownPremises && !t.key.isEmpty();
     if (write)
         f << qMakePair(t.commercial ? QStringLiteral("客户编号") : QStringLiteral("ZH_ID"), QVariant(t.key));
-    f << qMakePair(QStringLiteral("费用自理"), QVariant(!t.warranty && t.paid ? 1 : 0));
+    // A new request under warranty leaves 费用自理 unwritten (Null); an edit under warranty makes it 0.
+    if (t.readKey || !t.warranty)
+        f << qMakePair(QStringLiteral("费用自理"), QVariant(!t.warranty && t.paid ? 1 : 0));
     return f;
 }
 

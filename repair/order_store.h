@@ -78,7 +78,8 @@ DeskSave dispatch(Connection& c, const OrderRow& read, const QString& repairman,
 // commercial office's 客户编号. A new request stores it only on the requester's own premises.
 // An edit leaves both keys as stored unless another key was picked for it (`key` other than
 // `readKey`), which goes to its column whatever the place; the other column keeps its value.
-// A request under warranty is free (费用自理 0); otherwise 费用自理 is `paid`.
+// A request under warranty is free: a new one leaves 费用自理 Null, an edit stores 0; otherwise
+// 费用自理 is `paid`.
 struct RequesterTerms {
     QString key;             // empty: none picked
     bool commercial = false; // the office lets commercial units: the key is a 客户编号

@@ -66,10 +66,21 @@ public:
         if (v.isNull())
             return Dialect::bind(v);
         if (v.typeId() == QMetaType::QDateTime)
-            return dbDateText(v.toDateTime());
+            return storedText(v.toDateTime());
         if (v.typeId() == QMetaType::QDate)
-            return dbDateText(QDateTime(v.toDate(), QTime(0, 0)));
+            return storedText(QDateTime(v.toDate(), QTime(0, 0)));
         return Dialect::bind(v);
+    }
+
+private:
+    // Stored times are texts with a year of four digits, compared as text. A time after the last
+    // day such a text names (the end of a range ending on 9999-12-31) would have five and sort
+    // before every stored time: it is bound as a text after every time of that day, whatever the
+    // form it was stored in ("T", a zone, milliseconds).
+    static QString storedText(const QDateTime& t)
+    {
+        static const QDate kLastDay(9999, 12, 31);
+        return t.date() > kLastDay ? QStringLiteral("9999-12-31~") : dbDateText(t);
     }
 };
 

@@ -118,9 +118,17 @@ struct Sets {
     }
 };
 
-static void addRepair(Sets& s, const RepairRecord& r)
+// A stored time the desk left as it read it is not written: what another program wrote stays to
+// the letter ("T", milliseconds, a zone).
+static void addTime(Sets& s, const QString& col, const QDateTime& now, const QDateTime& read)
 {
-    s.add("维修开始时间", r.start);
+    if (!(read.isValid() && now == read))
+        s.add(col, now);
+}
+
+static void addRepair(Sets& s, const RepairRecord& r, const Record& read)
+{
+    addTime(s, "维修开始时间", r.start, read.start);
     s.add("维修人", r.repairman);
     if (r.repairman == QStringLiteral("维保单位"))
         s.add("维修单位", r.contractor);
@@ -195,7 +203,7 @@ RecordSave saveInterim(Connection& c, qint64 orderId, const Record& read, const 
 {
     return saveOver(c, orderId, read, [&] {
         Sets s;
-        addRepair(s, r);
+        addRepair(s, r, read);
         addAssessment(s, a);
         return s;
     });
@@ -208,7 +216,7 @@ RecordSave saveRepairRecord(Connection& c, qint64 orderId, const QString& number
         RepairRecord stored = r;
         stored.materials = consumptionText(materialLines(c, number));
         Sets s;
-        addRepair(s, stored);
+        addRepair(s, stored, read);
         return s;
     });
 }
@@ -866,7 +874,7 @@ static ClosingOutcome closeOnce(Connection& c, const ClosingInput& in, const Ide
         totalCents = fees.total();
     }
     Sets s;
-    s.add("维修结束时间", in.finish);
+    addTime(s, "维修结束时间", in.finish, in.record ? in.record->finish : QDateTime());
     s.add("是否销单", 1);
     const bool paid = in.assessment.fundSource == QStringLiteral("有偿服务");
     if (paid && in.received) {

@@ -138,3 +138,15 @@ void forEachMenuWindow(MainWindow* w, const std::function<void(const QString&, F
 }
 
 QString nameOf(const QWidget* w) { return over::named(w); }
+
+void logOutAndInAs(MainWindow* w, const QString& user, const QString& password)
+{
+    Forms::setModalHook([user, password](Form* form) {
+        auto* login = static_cast<LoginWindow*>(form);
+        login->userBox->setText(user);
+        login->passwordBox->setText(password);
+        ui::press(login->okButton);
+        ui::doubleClickRow(login->postList, 0);
+    });
+    ui::chooseMenuItem(w->menuItem("注销"));
+}

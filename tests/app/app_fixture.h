@@ -33,6 +33,10 @@ protected:
 // rights leave enabled).
 void forEachMenuWindow(MainWindow* w, const std::function<void(const QString&, Form*)>& visit, bool enabledOnly = false);
 
+// 注销 chosen from the main window's menu, and the login window it shows answered by `user` with
+// `password`, the first of the user's posts chosen.
+void logOutAndInAs(MainWindow* w, const QString& user, const QString& password);
+
 // A control as a failure message names it: its object name or class, and a button's caption.
 QString nameOf(const QWidget* w);
 

@@ -425,14 +425,7 @@ TEST_F(LogoutTest, ReLoginAppliesTheNewPostsRights)
     EXPECT_EQ(MainWindow::instance(), w);
 
     // Re-login with several posts: the choice closes the window.
-    Forms::setModalHook([&](Form* form) {
-        auto* login = static_cast<LoginWindow*>(form);
-        login->userBox->setText("0103");
-        login->passwordBox->setText("123456");
-        ui::press(login->okButton);
-        ui::doubleClickRow(login->postList, 0);
-    });
-    ui::chooseMenuItem(w->menuItem("注销"));
+    logOutAndInAs(w, "0103", "123456");
     EXPECT_EQ(gPostCode, "P0103");
     // The dispatcher also approves projects' first steps.
     EXPECT_EQ(enabledItems(), withAlways({"维修服务管理", "派工处理", "报修统计", "设备管理", "保养计划管理", "保养单管理",

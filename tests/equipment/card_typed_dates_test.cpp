@@ -2,6 +2,10 @@
 // stored as the boxes show them: 制造日期 typed "2027/3/15", 购买日期 "20270316", and a year
 // alone typed into 报废日期 refused with the box as it was.
 #include "ledger_fixture.h"
+#include "support/local_zone.h"
+#include "support/menu_windows.h"
+#include "support/stored_rows.h"
+#include "support/ui_actions.h"
 #include <QTest>
 
 namespace {
@@ -45,4 +49,44 @@ TEST_F(LedgerTest, DatesTypedIntoTheCardsCalendarsAreStoredAsShown)
     ASSERT_EQ(stored.count(), 1);
     EXPECT_EQ(stored.dateTime(0, "制造日期").date(), QDate(2027, 3, 15));
     EXPECT_EQ(stored.dateTime(0, "购买日期").date(), QDate(2027, 3, 16));
+}
+
+// Dates another program stored with a zone, milliseconds and "T" are written back as stored when
+// the card is saved with nothing changed, or with another field typed (名称, another date): a
+// desk of another zone reads the same day.
+TEST_F(LedgerTest, DatesTheCardShowsUntouchedAreWrittenBackAsStored)
+{
+    LocalZone utc("UTC0");
+    const struct {
+        const char* name;
+        const char* box;   // the box typed into, "" for none
+        const char* typed;
+    } cases[] = {
+        {"nothing changed", "", ""},
+        {"名称 typed", "名称", "客梯（西）"},
+        {"制造日期 typed", "制造日期", "20180506"},
+    };
+    const QString kept = "SELECT 保修截止日期, 购买日期, 启用日期 FROM 设备 WHERE 编号 = 'E1'";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gConn.execute("UPDATE 设备 SET 保修截止日期 = ?, 购买日期 = ?, 启用日期 = ? WHERE 编号 = 'E1'",
+                      {"2030-06-30T00:00:00+08", "2019-04-01 08:00:00.250Z", "2019-05-01T08:30:00"});
+        const QStringList before = storedRows(kept);
+        onPieceCard("SE1", [&](EquipmentCardWindow* card) {
+            const QString box = QString::fromUtf8(c.box);
+            if (box == "名称")
+                ui::replaceText(card->nameBox, QString::fromUtf8(c.typed));
+            else if (box == "制造日期")
+                typeIntoCalendar(card->madeBox, QString::fromUtf8(c.typed));
+            PRESS(card->saveButton);
+        });
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        EXPECT_EQ(storedRows(kept), before);
+        const RecordSet stored = piece("E1");
+        if (QString::fromUtf8(c.box) == "名称")
+            EXPECT_EQ(stored.text(0, "名称"), QString::fromUtf8(c.typed));
+        if (QString::fromUtf8(c.box) == "制造日期")
+            EXPECT_EQ(stored.dateTime(0, "制造日期").date(), QDate(2018, 5, 6));
+        closeForm(ledger);
+    }
 }

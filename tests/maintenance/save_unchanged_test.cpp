@@ -33,6 +33,7 @@
 #include "platform/input_limits.h"
 #include "repair/settings/settings_item_hours.h"
 #include "support/db_fixture.h"
+#include "support/local_zone.h"
 #include "support/stored_rows.h"
 #include "support/ui_actions.h"
 #include <QApplication>
@@ -430,21 +431,55 @@ const Editor kEditors[] = {
 
 }
 
+namespace {
+// The rows of the editor's statements, without the columns its save writes by design.
+QStringList comparedRows(const Editor& e)
+{
+    QStringList out;
+    for (const QString& sql : e.stored)
+        out << without(storedRows(sql), e.written);
+    return out;
+}
+
+// The editor's save without a change, told nothing, and its rows as they were `before`.
+void expectSavedAsStored(SaveUnchangedTest& t, const Editor& e, const QStringList& before)
+{
+    e.saveUnchanged(t);
+    EXPECT_EQ(t.dialogs->texts().join('\n').toStdString(), "") << "a save without a change is told something";
+    EXPECT_EQ(differences(before, comparedRows(e)), "");
+}
+}
+
 TEST_P(SaveUnchangedTest, StoresWhatWasStored)
 {
     const Editor& e = GetParam();
     e.arrange(*this);
-    const auto rows = [&e] {
-        QStringList out;
-        for (const QString& sql : e.stored)
-            out << without(storedRows(sql), e.written);
-        return out;
-    };
-    const QStringList before = rows();
+    const QStringList before = comparedRows(e);
     ASSERT_FALSE(before.isEmpty());
-    e.saveUnchanged(*this);
-    EXPECT_EQ(dialogs->texts().join('\n').toStdString(), "") << "a save without a change is told something";
-    EXPECT_EQ(differences(before, rows()), "");
+    expectSavedAsStored(*this, e, before);
+}
+
+// The same, with every stored time of the compared tables in another program's form: "T" for the
+// blank, milliseconds and a zone, which the embedded database keeps as written.
+TEST_P(SaveUnchangedTest, StoresTimesAnotherProgramWroteAsWritten)
+{
+    if (testingOnPostgres())
+        GTEST_SKIP() << "the server's timestamps keep no zone, milliseconds or T";
+    LocalZone utc("UTC0");
+    const Editor& e = GetParam();
+    e.arrange(*this);
+    for (const QString& sql : e.stored) {
+        const QString table = sql.section(" FROM ", 1).section(' ', 0, 0);
+        const RecordSet cols = gConn.query("SELECT name, type FROM pragma_table_info(?)", {table});
+        for (int k = 0; k < cols.count(); ++k)
+            if (cols.text(k, 1).toUpper().startsWith("DATE"))
+                gConn.execute(QString("UPDATE %1 SET %2 = replace(%2, ' ', 'T') || '.250+08:00' WHERE length(%2) = 19")
+                                  .arg(table, cols.text(k, 0)));
+    }
+    const QStringList before = comparedRows(e);
+    if (!before.join('\n').contains(".250+08:00"))
+        GTEST_SKIP() << "no stored time to keep";
+    expectSavedAsStored(*this, e, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Editors, SaveUnchangedTest, ::testing::ValuesIn(kEditors),

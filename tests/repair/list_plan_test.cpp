@@ -88,6 +88,7 @@ TEST_F(ListPlanTest, EveryListFilterSearchesItsDateRange)
         {"reception, own department, months", "D01", months(QDate(2026, 10, 5), today), false},
         {"reception, every department, current period", "", currentPeriod(today), false},
         {"reception, every department, months", "", months(QDate(2026, 11, 1), today), false},
+        {"reception, own department, months to the last day", "D01", months(QDate(2026, 11, 1), QDate(9999, 12, 31)), false},
         {"superior dispatch, current period", "", currentPeriod(today), true},
         {"superior dispatch, months", "", months(QDate(2026, 12, 1), today), true},
     };

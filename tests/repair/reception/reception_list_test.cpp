@@ -234,3 +234,42 @@ TEST_F(ReceptionTest, AtSixteenHundredPixelsEveryColumnThroughTheClosingTimeIsIn
         EXPECT_EQ(hovered > 0, c.givesWay);
     }
 }
+
+// 指定日期范围 lists what the two date boxes cover, each date typed as the keys type it, up to the
+// last day the boxes take.
+TEST_F(ReceptionTest, ADateRangeListsWhatItCoversUpToTheLastDayTheBoxesTake)
+{
+    add("00000010", {{"报修人", "钱江"}, {"报修时间", QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59))}, {"报修内容", "远期检修"}});
+    // The last day as another program writes it.
+    add("00000011", {{"报修人", "钱塘"}, {"报修内容", "远期巡检"}});
+    gConn.execute("UPDATE PG派工单 SET 报修时间 = ? WHERE 编号 = ?", {"9999-12-31T08:00:00.250", "00000011"});
+    open();
+    const auto typeDate = [](QDateEdit* box, const QString& digits) {
+        box->setFocus(Qt::TabFocusReason);
+        for (const QChar ch : digits)
+            ui::keyOnFocus(Qt::Key_0 + ch.digitValue());
+        ui::keyOnFocus(Qt::Key_Return);
+    };
+    const struct {
+        const char* from;
+        const char* to;
+        QStringList listed;
+    } cases[] = {
+        {"20261101", "99991231", {"00000001", "00000002", "00000003", "00000004", "00000005", "00000006", "00000008", "00000009", "00000010",
+                                  "00000011"}},
+        {"99991201", "99991231", {"00000010", "00000011"}},
+        {"20261201", "99991130", {"00000003", "00000004", "00000005", "00000006", "00000008", "00000009"}},
+        {"20261101", "20261130", {"00000001", "00000002"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " … " + c.to);
+        ui::press(w->filterBar->options(1));
+        typeDate(w->filterBar->dates(0), c.from);
+        typeDate(w->filterBar->dates(1), c.to);
+        ASSERT_EQ(w->filterBar->dates(0)->date(), QDate::fromString(c.from, "yyyyMMdd"));
+        ASSERT_EQ(w->filterBar->dates(1)->date(), QDate::fromString(c.to, "yyyyMMdd"));
+        ui::press(w->filterBar->okButton);
+        EXPECT_EQ(listedNumbers(), c.listed);
+    }
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+}

@@ -37,19 +37,21 @@ protected:
 }
 
 // A new request keeps the household only on its own premises; an edit stores the household
-// picked for it whatever the place.
+// picked for it whatever the place. Under warranty a new request leaves 费用自理 Null and an edit
+// stores 0.
 TEST_F(ReceptionTermsTest, NewAndChangedRequestsStoreKeyAndPaymentAlike)
 {
     const struct Case {
         const char* name;
         Terms terms;
-        QVariant owner, paid;
+        QVariant owner, paid, newPaid;
     } cases[] = {
-        {"own premises, paid", {0, false, true}, QString("100001"), 1},
-        {"own premises, free", {0, false, false}, QString("100001"), 0},
-        {"own premises under warranty", {0, true, false}, QString("100001"), 0},
-        {"common parts: no household", {1, false, false}, QVariant(), 0},
-        {"elsewhere, paid", {2, false, true}, QVariant(), 1},
+        {"own premises, paid", {0, false, true}, QString("100001"), 1, 1},
+        {"own premises, free", {0, false, false}, QString("100001"), 0, 0},
+        {"own premises under warranty", {0, true, false}, QString("100001"), 0, QVariant()},
+        {"elsewhere under warranty", {2, true, false}, QVariant(), 0, QVariant()},
+        {"common parts: no household", {1, false, false}, QVariant(), 0, 0},
+        {"elsewhere, paid", {2, false, true}, QVariant(), 1, 1},
     };
     open();
     QString number = "00000010";
@@ -72,11 +74,12 @@ TEST_F(ReceptionTermsTest, NewAndChangedRequestsStoreKeyAndPaymentAlike)
         EXPECT_EQ(added.owner.isNull(), c.owner.isNull());
         EXPECT_EQ(added.owner.toString(), c.owner.toString());
         EXPECT_EQ(changed.owner.toString(), "100001");
-        for (const Stored& s : {added, changed}) {
+        for (const Stored& s : {added, changed})
             EXPECT_TRUE(s.customer.isNull());
-            EXPECT_FALSE(s.paid.isNull());
-            EXPECT_EQ(s.paid.toInt(), c.paid.toInt());
-        }
+        EXPECT_EQ(added.paid.isNull(), c.newPaid.isNull());
+        EXPECT_EQ(added.paid.toInt(), c.newPaid.toInt());
+        EXPECT_FALSE(changed.paid.isNull());
+        EXPECT_EQ(changed.paid.toInt(), c.paid.toInt());
         number = QString("%1").arg(number.toInt() + 1, 8, 10, QChar('0'));
     }
 }

@@ -122,7 +122,7 @@ TEST_F(ReceptionTest, NewRequestIsNumberedStoredAndListed)
     EXPECT_EQ(o.text(0, "报修来源"), "业户报修");
     EXPECT_EQ(o.text(0, "报修部位"), "地下车库");
     EXPECT_EQ(o.toInt(0, "保修"), 1);
-    EXPECT_EQ(o.value(0, "费用自理"), QVariant(0));   // under warranty the repair is free
+    EXPECT_TRUE(o.isNull(0, "费用自理"));   // under warranty a new request leaves it unwritten
     EXPECT_EQ(o.text(0, "维修人"), "0104");
     EXPECT_EQ(o.toInt(0, "上级派工"), 0);
     EXPECT_TRUE(o.isNull(0, "派工日期"));
