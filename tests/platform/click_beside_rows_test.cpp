@@ -4,7 +4,9 @@
 // off a list of one choice either.
 #include "platform/flexgrid.h"
 #include "support/db_fixture.h"
+#include "support/ui_actions.h"
 #include <QApplication>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -184,4 +186,64 @@ TEST_F(ClickBesideRowsTest, TheToolkitsClicksAndKeysLeaveOneRowMarkedTheOneChose
                 EXPECT_EQ(clicks, 1);
             }
         }
+}
+
+// A data row's fixed cell (its number) is the row's heading: a press on it marks the row and
+// chooses it as the keys do (KeyRowChange), also the row already current but not marked, and the
+// grid takes the focus; let go on another row's heading, the row pressed stays the one marked.
+TEST_F(ClickBesideRowsTest, APressOnARowsFixedCellMarksThatRowAsTheKeysChooseIt)
+{
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* button = new QPushButton("删除");
+    auto* grid = new FlexGrid;
+    layout->addWidget(button);
+    layout->addWidget(grid);
+    grid->setCols(3);
+    grid->setFixedCols(1);
+    grid->setRows(1);
+    for (const char* name : {"甲", "乙", "丙"})
+        grid->AddItem(QString("\t%1\t1").arg(QString::fromUtf8(name)));
+    host.resize(400, 400);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    int chosen = 0;
+    QObject::connect(grid, &FlexGrid::KeyRowChange, [&chosen] { ++chosen; });
+    const auto markedRows = [grid] {
+        QList<int> rows;
+        for (const QModelIndex& i : grid->selectionModel()->selectedRows())
+            rows << i.row() + grid->FixedRows();
+        return rows;
+    };
+    const auto pressAndLetGo = [grid](int pressed, int letGo) {
+        QWidget* port = grid->verticalHeader()->viewport();
+        ui::leftButton(port, QEvent::MouseButtonPress, grid->headingRect(pressed, 0).center());
+        QTest::mouseMove(port, grid->headingRect(letGo, 0).center());
+        ui::leftButton(port, QEvent::MouseButtonRelease, grid->headingRect(letGo, 0).center());
+    };
+    struct Case {
+        const char* name;
+        int current;    // the row current, unmarked, before (0: none)
+        int pressed, letGo;
+    } cases[] = {
+        {"another row's", 1, 2, 2},
+        {"the current row's, not marked", 2, 2, 2},
+        {"with no row current", 0, 3, 3},
+        {"a row's, let go on another's", 1, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->selectionModel()->clear();
+        if (c.current > 0)
+            grid->selectionModel()->setCurrentIndex(grid->model()->index(c.current - 1, 1), QItemSelectionModel::NoUpdate);
+        ASSERT_TRUE(markedRows().isEmpty());
+        button->setFocus(Qt::OtherFocusReason);
+        chosen = 0;
+        pressAndLetGo(c.pressed, c.letGo);
+        QApplication::processEvents();
+        EXPECT_EQ(markedRows(), QList<int>{c.pressed});
+        EXPECT_EQ(grid->Row(), c.pressed);
+        EXPECT_EQ(chosen, 1) << "the window is told of the row chosen";
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+    }
 }

@@ -18,6 +18,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QTableView>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <QtTest/qtestspontaneevent.h>
@@ -145,6 +147,17 @@ inline void clickCell(FlexGrid* g, int row, int col)
     const QRect cell = g->cellRect(row, col);
     ASSERT_TRUE(cell.isValid() && cell.width() > 0) << "cell " << row << "," << col << " is not shown";
     mouseClick(g->viewport(), cell.center());
+}
+
+// Clicks a data row's fixed cell (its heading, such as the row's number) with the mouse,
+// scrolled into view first.
+inline void clickFixedCell(FlexGrid* g, int row, int col = 0)
+{
+    ASSERT_TRUE(g->isVisible());
+    g->scrollTo(g->model()->index(row - g->FixedRows(), std::max(0, g->currentIndex().column())));
+    const QRect cell = g->headingRect(row, col);
+    ASSERT_FALSE(cell.isEmpty()) << "fixed cell " << row << "," << col << " is not shown";
+    mouseClick(g->verticalHeader()->viewport(), cell.center());
 }
 
 // A double click on a grid cell: the first click of it selects the cell, the second is the
