@@ -105,15 +105,10 @@ inline void takeClickFocus(QWidget* w)
     }
 }
 
-// Presses a button with the mouse; fails the test when the user could not (missing, hidden
-// or disabled). The press takes the focus as a real one does (a push button takes it, a tool
-// button does not), and the button acts on the release, as on a screen.
-inline void press(QAbstractButton* b)
+// Where the mouse presses a button: its middle; a check box's or an option's mark or text, the
+// only part that takes clicks.
+inline QPoint clickPoint(QAbstractButton* b)
 {
-    ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->isVisibleTo(b->window())) << "\"" << b->text().toStdString() << "\" is hidden";
-    ASSERT_TRUE(b->isEnabled()) << "\"" << b->text().toStdString() << "\" is disabled";
-    // A check box or an option takes clicks on its mark and its text only.
     QPoint at = b->rect().center();
     const bool check = qobject_cast<QCheckBox*>(b) != nullptr;
     if (check || qobject_cast<QRadioButton*>(b)) {
@@ -128,7 +123,18 @@ inline void press(QAbstractButton* b)
         if (!r.isEmpty())
             at = r.center();
     }
-    mouseClick(b, at);
+    return at;
+}
+
+// Presses a button with the mouse; fails the test when the user could not (missing, hidden
+// or disabled). The press takes the focus as a real one does (a push button takes it, a tool
+// button does not), and the button acts on the release, as on a screen.
+inline void press(QAbstractButton* b)
+{
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isVisibleTo(b->window())) << "\"" << b->text().toStdString() << "\" is hidden";
+    ASSERT_TRUE(b->isEnabled()) << "\"" << b->text().toStdString() << "\" is disabled";
+    mouseClick(b, clickPoint(b));
 }
 
 // Asserts the menu item is enabled, then chooses it.
