@@ -397,9 +397,9 @@ private:
     // row: the buttons act on the row the list shows marked, and one stays marked while the list
     // has rows, the row its window was told of. A click beside its rows leaves the mark where it
     // is; Ctrl or Shift with a click on a row is that click alone (the toolkit's Ctrl+click takes
-    // the mark off a marked row); a press marks its row and is a click on it wherever the mouse
-    // is let go (the toolkit's mark follows a drag, and a release off the pressed row clicks
-    // nothing).
+    // the mark off a marked row); a press marks its row and is a click on that row wherever the
+    // mouse is let go: a drag marks the row it began on, never the one it ends on (the toolkit's
+    // mark follows a drag, and a release off the pressed row clicks nothing).
     bool keepMarkOnClick(QWidget* viewport, const QMouseEvent* e)
     {
         QAbstractItemView* view = singleChoice(viewport->parentWidget());

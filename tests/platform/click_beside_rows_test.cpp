@@ -106,7 +106,8 @@ TEST_F(ClickBesideRowsTest, TheMarkStaysOnItsRowAndTheListTakesTheFocus)
 // Ctrl+click and Ctrl+Space take the toolkit's mark off a marked row, Shift+Space marks the row
 // the keys are on without choosing it, and a press let go off its row marks a row without a click
 // on it: in a list of one choice each is what it is without Ctrl or Shift, and a press is a click
-// on its row wherever it is let go, so that one row stays marked, the row the list's window chose.
+// on the row pressed wherever it is let go (a drag marks the row it began on, never the one it
+// ends on), so that one row stays marked, the row the list's window chose.
 TEST_F(ClickBesideRowsTest, TheToolkitsClicksAndKeysLeaveOneRowMarkedTheOneChosen)
 {
     ThreeLists w;
@@ -148,6 +149,14 @@ TEST_F(ClickBesideRowsTest, TheToolkitsClicksAndKeysLeaveOneRowMarkedTheOneChose
              QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, to);
          },
          2},
+        {"a press on the marked row let go on another",
+         [](QAbstractItemView* v, const QModelIndex& at) {
+             const QPoint from = v->visualRect(at).center(), to = v->visualRect(v->model()->index(0, 0)).center();
+             QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+             QTest::mouseMove(v->viewport(), to);
+             QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+         },
+         1},
         {"a press on another row let go beside the rows",
          [](QAbstractItemView* v, const QModelIndex&) {
              const QRect last = v->visualRect(v->model()->index(2, 0));
