@@ -359,7 +359,10 @@ private:
         case QEvent::FocusAboutToChange:
         case QEvent::FocusOut:
         case QEvent::FocusIn:
-            if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason && !m_pressing) {
+            // Only while a button of the mouse is down: a control given the focus in the mouse's
+            // name by the program itself is no press on its way.
+            if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason && !m_pressing
+                && QGuiApplication::mouseButtons() != Qt::NoButton) {
                 m_beforePress.clear();
                 m_pressing = true;
             }

@@ -159,3 +159,24 @@ TEST_F(GreyButtonsTest, ALiveButtonThePressGreysAndEnablesAgainActs)
         EXPECT_EQ(w.clicks, 1) << (by == Delivery::ToTheControl ? "to the control" : "through its window");
     }
 }
+
+// A button the program enables as it gives a control the focus in the mouse's name (a click
+// handled elsewhere passing the keys on), with no press on its way, is live when next pressed.
+TEST_F(GreyButtonsTest, AButtonEnabledAsTheProgramMovesTheFocusIsLiveWhenPressed)
+{
+    Window w(new QPushButton("删除"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w.host));
+    QAbstractButton* b = w.button;
+    b->setEnabled(false);
+    new OnFocusOut(w.box, [b] { b->setEnabled(true); });
+    w.box->setFocus(Qt::OtherFocusReason);
+    w.host.setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(b->isEnabled());
+    for (Delivery by : {Delivery::ToTheControl, Delivery::ThroughItsWindow}) {
+        w.clicks = 0;
+        mouse(b, QEvent::MouseButtonPress, by);
+        mouse(b, QEvent::MouseButtonRelease, by);
+        QApplication::processEvents();
+        EXPECT_EQ(w.clicks, 1) << (by == Delivery::ToTheControl ? "to the control" : "through its window");
+    }
+}
