@@ -1371,6 +1371,33 @@ void FlexGrid::followWithEditor(QWidget* editor)
     clickCurrent();
 }
 
+void FlexGrid::chooseRowByHeading(int row)
+{
+    if (row < m_model->fixedRows || row >= m_model->rows || m_model->cols <= m_model->fixedCols)
+        return;
+    if (focusPolicy() & Qt::ClickFocus)
+        setFocus(Qt::MouseFocusReason);
+    const QModelIndex was = currentIndex();
+    // The column the keys are on, else the first shown.
+    int col = was.isValid() && !isColumnHidden(was.column()) && columnWidth(was.column()) > 0 ? was.column() : -1;
+    for (int c = 0; col < 0 && c < m_model->columnCount(); ++c)
+        if (!isColumnHidden(c) && columnWidth(c) > 0)
+            col = c;
+    if (col < 0)
+        return;
+    const QModelIndex to = m_model->index(row - m_model->fixedRows, col);
+    setCurrentIndex(to);
+    // Marked even where the row was current already, unmarked.
+    if (selectionMode() != NoSelection && !selectionModel()->isSelected(to))
+        selectionModel()->select(to, QItemSelectionModel::ClearAndSelect
+                                         | (selectionBehavior() == SelectRows ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
+    m_mouseRow = row;
+    m_mouseCol = Col();
+    if (to != was)
+        emit KeyCellChange();
+    emit KeyRowChange();
+}
+
 void FlexGrid::clickCurrent()
 {
     if (m_model->rows <= m_model->fixedRows || m_model->cols <= m_model->fixedCols)

@@ -178,6 +178,9 @@ public:
 
     // Screen rectangle of a data cell in viewport coordinates.
     QRect cellRect(int row, int col) const;
+    // Where a data row's fixed cell (its heading, such as the row's number) lies in the row
+    // headings' viewport (verticalHeader()->viewport()); empty when it is not shown.
+    QRect headingRect(int row, int col) const;
 
     // Lays an editor over a cell (editors of the windows are their own controls).
     void placeEditor(QWidget* editor, int row, int col);
@@ -199,7 +202,8 @@ signals:
     void EnterCell();
     void KeyPress(int key);
     // The keys chose a row: an arrow, PgUp/PgDn, Home/End or Ctrl+Home/End moved the current cell
-    // to another row (after RowColChange). A list whose editor shows the clicked row shows this
+    // to another row (after RowColChange). A press on a data row's fixed cell chooses its row as
+    // they do, the column kept, and tells it so even when the row was current already. A list whose editor shows the clicked row shows this
     // one too. Enter, Space and F2 on the current cell are a Click on it. A key that an editor
     // laid over a cell leaves to the grid (Up, Down, PgUp, PgDn) closes the editor, its text in
     // its cell, and the cell reached is opened as a click on it does (Click, not KeyRowChange):
@@ -226,6 +230,9 @@ private:
     QWidget* openEditor() const;
     // The keys moved the highlight away from the editor's row: closed, the cell reached clicked.
     void followWithEditor(QWidget* editor);
+    // A press on the fixed cell of data row `row`: the row is marked and chosen as the keys
+    // choose it (KeyRowChange), the grid taking the focus.
+    void chooseRowByHeading(int row);
     // The screen's logical dots per inch, looked up once per screen (fills convert thousands).
     int dpi() const;
     // Where each fixed column starts in the row headings, and after the last one where they end.

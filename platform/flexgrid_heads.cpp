@@ -1,6 +1,8 @@
 #include "platform/flexgrid_heads.h"
 #include "platform/flexgrid.h"
 #include <QHelpEvent>
+#include <QMouseEvent>
+#include <QStyle>
 #include <QPainter>
 #include <QTextLayout>
 #include <QToolTip>
@@ -310,6 +312,34 @@ bool FlexGridHeader::viewportEvent(QEvent* e)
         return true;
     }
     return QHeaderView::viewportEvent(e);
+}
+
+void FlexGridHeader::mousePressEvent(QMouseEvent* e)
+{
+    // The fixed cells beside a data row are its heading: pressed, they choose the row, as the
+    // original grid's do, so that no click leaves a row framed that is not marked.
+    if (orientation() == Qt::Vertical && e->button() == Qt::LeftButton && m_grid->verticalHeader() == this) {
+        const int y = e->position().toPoint().y();
+        const int section = logicalIndexAt(y);
+        const int grip = style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, this);
+        const int top = sectionViewportPosition(section);
+        if (section >= 0 && y >= top + grip && y <= top + sectionSize(section) - grip) {
+            m_grid->chooseRowByHeading(section + m_grid->FixedRows());
+            return;
+        }
+    }
+    QHeaderView::mousePressEvent(e);
+}
+
+QRect FlexGrid::headingRect(int row, int col) const
+{
+    if (row < m_model->fixedRows || row >= m_model->rows || col < 0 || col >= m_model->fixedCols || !verticalHeader()->isVisible())
+        return {};
+    const int section = row - m_model->fixedRows;
+    const QVector<int> lefts = fixedColumnLefts();
+    const QRect r(lefts[col], verticalHeader()->sectionViewportPosition(section), lefts[col + 1] - lefts[col],
+                  verticalHeader()->sectionSize(section));
+    return r.intersected(verticalHeader()->viewport()->rect());
 }
 
 // ---- the corner -------------------------------------------------------------------

@@ -24,6 +24,8 @@ public:
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
     bool viewportEvent(QEvent* e) override;
+    // A data row's heading pressed (not its edge, which sizes the row) chooses the row.
+    void mousePressEvent(QMouseEvent* e) override;
 
 private:
     // The heading cell (grid row and column) under a point of the viewport, and where the part

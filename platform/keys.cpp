@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHash>
 #include <QItemSelectionModel>
@@ -272,6 +273,8 @@ protected:
             overlayClosing(static_cast<QWidget*>(o));
             return false;
         }
+        if (greyWhenPressed(o, e))
+            return true;
         if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick
              || e->type() == QEvent::MouseButtonRelease
              || (e->type() == QEvent::MouseMove && (static_cast<QMouseEvent*>(e)->buttons() & Qt::LeftButton)))
@@ -315,6 +318,77 @@ protected:
     }
 
 private:
+    // A button shown grey as the mouse is pressed on it does nothing, whatever the press does
+    // meanwhile. The toolkit moves the focus as a press comes in, before the button gets it: a
+    // window whose buttons follow the focus (a grid's row marked as it takes the keys) may enable
+    // the button under the mouse then, and the press would arm it. So the state each button had
+    // before the press's own change of focus is kept, from the press's arrival at the window (or
+    // the focus moved by the mouse) until the press reaches a control, and a button grey then
+    // gets neither the press nor the release or double click that follow it.
+    bool greyWhenPressed(QObject* o, QEvent* e)
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            if (!o->isWidgetType()) {
+                // A press arriving at its window, before any focus moves.
+                m_beforePress.clear();
+                m_pressing = true;
+                return false;
+            }
+            if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+                // The second press of a double click begun on it grey belongs to that click.
+                const quint64 at = static_cast<QInputEvent*>(e)->timestamp();
+                const bool again = m_greyPressed == b && at != 0
+                                   && at - m_greyPressedAt <= quint64(QApplication::doubleClickInterval());
+                const bool grey = !m_beforePress.value(b, b->isEnabled()) || again;
+                if (e->type() == QEvent::MouseButtonPress && !again) {
+                    m_greyPressed = grey ? b : nullptr;
+                    m_greyPressedAt = at;
+                }
+                m_pressing = false;
+                m_beforePress.clear();
+                // A button still grey is left to the toolkit, which passes the press on to what
+                // lies under it.
+                return b->isEnabled() && (grey || m_greyPressed == b);
+            }
+            m_greyPressed = nullptr;
+            m_pressing = false;
+            m_beforePress.clear();
+            return false;
+        case QEvent::FocusAboutToChange:
+        case QEvent::FocusOut:
+        case QEvent::FocusIn:
+            // Only while a button of the mouse is down: a control given the focus in the mouse's
+            // name by the program itself is no press on its way.
+            if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason && !m_pressing
+                && QGuiApplication::mouseButtons() != Qt::NoButton) {
+                m_beforePress.clear();
+                m_pressing = true;
+            }
+            return false;
+        case QEvent::EnabledChange:
+            if (auto* b = qobject_cast<QAbstractButton*>(o); b && m_pressing && !m_beforePress.contains(b))
+                m_beforePress.insert(b, !b->isEnabled());
+            return false;
+        case QEvent::MouseButtonRelease:
+            m_pressing = false;
+            m_beforePress.clear();
+            return o->isWidgetType() && m_greyPressed && o == m_greyPressed && m_greyPressed->isEnabled();
+        case QEvent::KeyPress:
+        case QEvent::MouseMove:
+            m_pressing = false;
+            m_beforePress.clear();
+            return false;
+        default:
+            return false;
+        }
+    }
+    bool m_pressing = false;   // a press is on its way to a control
+    QHash<QAbstractButton*, bool> m_beforePress;   // whether each button changed meanwhile was enabled before
+    QPointer<QAbstractButton> m_greyPressed;       // the button last pressed, when it was grey
+    quint64 m_greyPressedAt = 0;                   // and when
+
     // A list of one choice: a view whose rows are chosen one at a time.
     static QAbstractItemView* singleChoice(QWidget* view)
     {
@@ -326,9 +400,9 @@ private:
     // row: the buttons act on the row the list shows marked, and one stays marked while the list
     // has rows, the row its window was told of. A click beside its rows leaves the mark where it
     // is; Ctrl or Shift with a click on a row is that click alone (the toolkit's Ctrl+click takes
-    // the mark off a marked row); a press marks its row and is a click on it wherever the mouse
-    // is let go (the toolkit's mark follows a drag, and a release off the pressed row clicks
-    // nothing).
+    // the mark off a marked row); a press marks its row and is a click on that row wherever the
+    // mouse is let go: a drag marks the row it began on, never the one it ends on (the toolkit's
+    // mark follows a drag, and a release off the pressed row clicks nothing).
     bool keepMarkOnClick(QWidget* viewport, const QMouseEvent* e)
     {
         QAbstractItemView* view = singleChoice(viewport->parentWidget());

@@ -9,6 +9,7 @@
 #include "platform/treeview.h"
 #include "repair/settings/settings_labour_prices.h"
 #include "support/row_names.h"
+#include "support/stored_rows.h"
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QPushButton>
@@ -211,3 +212,36 @@ TEST_P(GridWindowFocusTest, TheRowTheFocusMarksIsTheOneTheButtonsActOn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, GridWindowFocusTest, ::testing::ValuesIn(kGridWindows), RowNamed<GridWindow>());
+
+// 工时收费标准设置: a click on a price's number (its row's fixed cell) marks that price for the
+// buttons, as a click on its other cells does; and a button shown grey as the mouse is pressed on
+// it does nothing, though the press, taking the keys out of the grid, lets the window mark the
+// row the grid has the keys on.
+TEST_F(GridFocusTest, AClickOnAPricesNumberMarksItAndAGreyButtonPressedDoesNothing)
+{
+    ASSERT_NE(open("工时收费标准设置"), nullptr);
+    auto* prices = form<LabourPriceSettingsWindow>("工时收费标准设置");
+    ASSERT_NE(prices, nullptr);
+    ui::clickNode(prices->officeTree, "01G");
+    QApplication::processEvents();
+    FlexGrid* g = prices->priceGrid;
+    ASSERT_EQ(g->TextMatrix(1, 1), "35.00");
+    const QString sql = "SELECT * FROM PG维修工时收费标准设置 ORDER BY ID";
+    const QStringList stored = storedRows(sql);
+    children::ShownBoxes boxes(dialogs, {vbYes, vbYes, vbYes});
+
+    ui::clickFixedCell(g, 1, 0);
+    QApplication::processEvents();
+    for (QPushButton* b : {prices->deleteButton, prices->endButton, prices->saveButton}) {
+        if (b->isEnabled())
+            continue;
+        SCOPED_TRACE(b->text().toStdString() + " pressed grey");
+        ui::mouseClick(b, b->rect().center());
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.texts.join("|").toStdString(), "");
+        EXPECT_TRUE(storedRows(sql) == stored) << "the prices stored are not changed";
+    }
+    EXPECT_EQ(shownMarked(g), QSet<int>{1}) << "the price clicked is marked";
+    EXPECT_TRUE(prices->deleteButton->isEnabled());
+    EXPECT_TRUE(prices->endButton->isEnabled());
+}

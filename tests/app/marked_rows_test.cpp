@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRadioButton>
@@ -1005,4 +1006,173 @@ TEST_F(MarkedRowsTest, ARefillWithAnotherFilterOrToNoRowsLeavesTheButtonsOnTheRo
               << notes.join("\n").toStdString() << std::endl;
     EXPECT_GE(refilled, 8);
     EXPECT_GE(emptied, 2);
+}
+
+namespace marked_rows {
+
+// A control the mouse reaches at its middle, grey or not: shown, not covered there.
+bool underTheMouse(const QWidget* w)
+{
+    if (!w->isVisible() || w->visibleRegion().isEmpty())
+        return false;
+    QWidget* top = w->window();
+    QWidget* at = top->childAt(w->mapTo(top, w->rect().center()));
+    return at && (at == w || w->isAncestorOf(at));
+}
+
+// The buttons the window shows grey where the mouse reaches them, every kind of button.
+QList<QPointer<QAbstractButton>> greyButtons(QWidget* form)
+{
+    QList<QPointer<QAbstractButton>> out;
+    for (QAbstractButton* b : widgetsOf<QAbstractButton>(form))
+        if (!b->isEnabled() && underTheMouse(b))
+            out << b;
+    return out;
+}
+
+// The buttons in sight, each with whether it is live.
+QMap<QString, bool> buttonStates(QWidget* form)
+{
+    QMap<QString, bool> out;
+    const QList<QAbstractButton*> all = widgetsOf<QAbstractButton>(form);
+    for (int i = 0; i < all.size(); ++i)
+        if (underTheMouse(all[i]))
+            out.insert(QString("%1 #%2").arg(over::named(all[i])).arg(i), all[i]->isEnabled());
+    return out;
+}
+
+// The grids in sight whose data rows have fixed cells shown beside them: by their place among
+// the window's grids.
+QList<int> gridsWithRowHeadings(QWidget* form)
+{
+    QList<int> out;
+    const QList<FlexGrid*> grids = widgetsOf<FlexGrid>(form);
+    for (int i = 0; i < grids.size(); ++i)
+        if (day::inSight(grids[i]) && grids[i]->Rows() > grids[i]->FixedRows() && grids[i]->FixedCols() > 0
+            && !grids[i]->headingRect(grids[i]->FixedRows(), 0).isEmpty())
+            out << i;
+    return out;
+}
+
+}
+
+// Every button a window shows grey does nothing when the mouse presses and releases it, in the
+// states a day leaves the window in (as opened, after 保存 and after 删除 with their messages),
+// as left, after a click on a grid row's fixed cell and after a click beside a list's rows: no
+// message, no window, nothing written. And a click on the fixed cell of a grid's row marks that
+// row, or leaves every button as it showed. The windows, their grids, lists and buttons are found
+// from outside: the menu's items, and the widgets the window shows, by their kind.
+TEST_F(MarkedRowsTest, AGreyButtonPressedByTheMouseDoesNothingAndARowsFixedCellMarksItsRow)
+{
+    using namespace marked_rows;
+    MainWindow* w = managerInFront();
+    ASSERT_NE(w, nullptr);
+    QStringList faults;
+    int presses = 0, headings = 0;
+    StoredEverywhere everywhere;
+    for (QAction* item : day::windowItems(w)) {
+        const QString caption = item->objectName();
+        SCOPED_TRACE(caption.toStdString());
+        if (day::seeds().contains(caption))
+            exec(day::seeds().value(caption));
+        for (day::DayState state : {day::DayState::Opened, day::DayState::AfterSave, day::DayState::AfterDelete}) {
+            const Path path{state, -1, -1, -1, -1, day::stateName(state)};
+            QPointer<Form> form = follow(w, item, path, *answers);
+            if (!form)
+                continue;
+            // The ways the window is left before the grey buttons are pressed: as the state
+            // leaves it, after a click on a grid row's fixed cell, after a click beside a list's rows.
+            struct Way {
+                int grid = -1, list = -1;
+            };
+            QList<Way> ways{Way{}};
+            for (int g : gridsWithRowHeadings(form))
+                ways << Way{g, -1};
+            for (int l : listsInSight(form))
+                ways << Way{-1, l};
+            // The window left that way; false when it could not be. The first time, a click on a
+            // fixed cell is judged too.
+            const auto leave = [&](QPointer<Form>& f, const Way& way, QString& where, bool judge) {
+                where = caption + " | " + path.name;
+                if (way.grid >= 0) {
+                    FlexGrid* g = nth<FlexGrid>(f, way.grid);
+                    if (!g || !day::inSight(g) || g->Rows() <= g->FixedRows())
+                        return false;
+                    // The second row where there is one: the first may be current already.
+                    const int row = std::min(g->FixedRows() + 1, g->Rows() - 1);
+                    where += QString(" | a click on %1's fixed cell of row %2").arg(over::named(g)).arg(row);
+                    const QMap<QString, bool> before = buttonStates(f);
+                    ui::clickFixedCell(g, row, 0);
+                    QApplication::processEvents();
+                    if (!f || !g)
+                        return false;
+                    if (judge) {
+                        ++headings;
+                        const QMap<QString, bool> now = buttonStates(f);
+                        if (RowView(g).marked() != QList<int>{row} && now != before) {
+                            QStringList changed;
+                            for (auto it = now.begin(); it != now.end(); ++it)
+                                if (before.value(it.key(), !it.value()) != it.value())
+                                    changed << it.key() + (it.value() ? " live" : " grey");
+                            faults << where + ": row " + QString::number(row) + " is not marked, yet " + changed.join(", ");
+                        }
+                    }
+                } else if (way.list >= 0) {
+                    const std::optional<RowView> view = listOf(f, way.list);
+                    if (!view)
+                        return false;
+                    where += " | a click beside the rows of " + over::named(view->widget());
+                    clickBesideRows(*view);
+                }
+                return bool(f);
+            };
+            for (int i = 0; i < ways.size(); ++i) {
+                if (i > 0)
+                    form = follow(w, item, path, *answers);
+                QString where;
+                if (!form || !leave(form, ways[i], where, true))
+                    continue;
+                // Each grey button pressed on the window left afresh that way: what one press does
+                // is not hidden by another's.
+                QList<int> grey;
+                const QList<QAbstractButton*> all = widgetsOf<QAbstractButton>(form);
+                for (const QPointer<QAbstractButton>& b : greyButtons(form))
+                    grey << int(all.indexOf(b));
+                for (int k = 0; k < grey.size(); ++k) {
+                    if (k > 0) {
+                        form = follow(w, item, path, *answers);
+                        if (!form || !leave(form, ways[i], where, false))
+                            break;
+                    }
+                    QPointer<QAbstractButton> b = nth<QAbstractButton>(form, grey[k]);
+                    if (!b || b->isEnabled() || !underTheMouse(b))
+                        continue;
+                    const QString name = where + " | " + over::named(b) + " pressed grey";
+                    const QStringList stored = everywhere();
+                    const QSet<QWidget*> shownBefore = over::shownNow();
+                    answers->messages.clear();
+                    ui::mouseClick(b, ui::clickPoint(b));
+                    QApplication::processEvents();
+                    ++presses;
+                    if (!answers->messages.isEmpty())
+                        faults << name + ": \"" + answers->messages.join("\" / \"") + '"';
+                    if (!form)
+                        faults << name + ": the window closed";
+                    for (QWidget* shown : over::newlyShown(shownBefore, over::shownNow()))
+                        if (shown->isWindow() && shown->windowType() != Qt::Popup && shown->windowType() != Qt::ToolTip)
+                            faults << name + ": showed " + over::named(shown);
+                    const QStringList after = everywhere();
+                    const QStringList written = rowsGone(after, stored) + rowsGone(stored, after);
+                    if (!written.isEmpty())
+                        faults << name + ": wrote " + briefly(written);
+                }
+            }
+        }
+        day::closeAllWindows();
+    }
+    faults.removeDuplicates();
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    std::cout << presses << " grey buttons pressed, " << headings << " fixed cells clicked" << std::endl;
+    EXPECT_GE(presses, 50);
+    EXPECT_GE(headings, 5);
 }

@@ -4,7 +4,9 @@
 // off a list of one choice either.
 #include "platform/flexgrid.h"
 #include "support/db_fixture.h"
+#include "support/ui_actions.h"
 #include <QApplication>
+#include <QHeaderView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -104,7 +106,8 @@ TEST_F(ClickBesideRowsTest, TheMarkStaysOnItsRowAndTheListTakesTheFocus)
 // Ctrl+click and Ctrl+Space take the toolkit's mark off a marked row, Shift+Space marks the row
 // the keys are on without choosing it, and a press let go off its row marks a row without a click
 // on it: in a list of one choice each is what it is without Ctrl or Shift, and a press is a click
-// on its row wherever it is let go, so that one row stays marked, the row the list's window chose.
+// on the row pressed wherever it is let go (a drag marks the row it began on, never the one it
+// ends on), so that one row stays marked, the row the list's window chose.
 TEST_F(ClickBesideRowsTest, TheToolkitsClicksAndKeysLeaveOneRowMarkedTheOneChosen)
 {
     ThreeLists w;
@@ -146,6 +149,14 @@ TEST_F(ClickBesideRowsTest, TheToolkitsClicksAndKeysLeaveOneRowMarkedTheOneChose
              QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, to);
          },
          2},
+        {"a press on the marked row let go on another",
+         [](QAbstractItemView* v, const QModelIndex& at) {
+             const QPoint from = v->visualRect(at).center(), to = v->visualRect(v->model()->index(0, 0)).center();
+             QTest::mousePress(v->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+             QTest::mouseMove(v->viewport(), to);
+             QTest::mouseRelease(v->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+         },
+         1},
         {"a press on another row let go beside the rows",
          [](QAbstractItemView* v, const QModelIndex&) {
              const QRect last = v->visualRect(v->model()->index(2, 0));
@@ -184,4 +195,64 @@ TEST_F(ClickBesideRowsTest, TheToolkitsClicksAndKeysLeaveOneRowMarkedTheOneChose
                 EXPECT_EQ(clicks, 1);
             }
         }
+}
+
+// A data row's fixed cell (its number) is the row's heading: a press on it marks the row and
+// chooses it as the keys do (KeyRowChange), also the row already current but not marked, and the
+// grid takes the focus; let go on another row's heading, the row pressed stays the one marked.
+TEST_F(ClickBesideRowsTest, APressOnARowsFixedCellMarksThatRowAsTheKeysChooseIt)
+{
+    QWidget host;
+    auto* layout = new QVBoxLayout(&host);
+    auto* button = new QPushButton("删除");
+    auto* grid = new FlexGrid;
+    layout->addWidget(button);
+    layout->addWidget(grid);
+    grid->setCols(3);
+    grid->setFixedCols(1);
+    grid->setRows(1);
+    for (const char* name : {"甲", "乙", "丙"})
+        grid->AddItem(QString("\t%1\t1").arg(QString::fromUtf8(name)));
+    host.resize(400, 400);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    int chosen = 0;
+    QObject::connect(grid, &FlexGrid::KeyRowChange, [&chosen] { ++chosen; });
+    const auto markedRows = [grid] {
+        QList<int> rows;
+        for (const QModelIndex& i : grid->selectionModel()->selectedRows())
+            rows << i.row() + grid->FixedRows();
+        return rows;
+    };
+    const auto pressAndLetGo = [grid](int pressed, int letGo) {
+        QWidget* port = grid->verticalHeader()->viewport();
+        ui::leftButton(port, QEvent::MouseButtonPress, grid->headingRect(pressed, 0).center());
+        QTest::mouseMove(port, grid->headingRect(letGo, 0).center());
+        ui::leftButton(port, QEvent::MouseButtonRelease, grid->headingRect(letGo, 0).center());
+    };
+    struct Case {
+        const char* name;
+        int current;    // the row current, unmarked, before (0: none)
+        int pressed, letGo;
+    } cases[] = {
+        {"another row's", 1, 2, 2},
+        {"the current row's, not marked", 2, 2, 2},
+        {"with no row current", 0, 3, 3},
+        {"a row's, let go on another's", 1, 3, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->selectionModel()->clear();
+        if (c.current > 0)
+            grid->selectionModel()->setCurrentIndex(grid->model()->index(c.current - 1, 1), QItemSelectionModel::NoUpdate);
+        ASSERT_TRUE(markedRows().isEmpty());
+        button->setFocus(Qt::OtherFocusReason);
+        chosen = 0;
+        pressAndLetGo(c.pressed, c.letGo);
+        QApplication::processEvents();
+        EXPECT_EQ(markedRows(), QList<int>{c.pressed});
+        EXPECT_EQ(grid->Row(), c.pressed);
+        EXPECT_EQ(chosen, 1) << "the window is told of the row chosen";
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+    }
 }

@@ -18,6 +18,7 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QTableView>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <QtTest/qtestspontaneevent.h>
@@ -103,15 +105,10 @@ inline void takeClickFocus(QWidget* w)
     }
 }
 
-// Presses a button with the mouse; fails the test when the user could not (missing, hidden
-// or disabled). The press takes the focus as a real one does (a push button takes it, a tool
-// button does not), and the button acts on the release, as on a screen.
-inline void press(QAbstractButton* b)
+// Where the mouse presses a button: its middle; a check box's or an option's mark or text, the
+// only part that takes clicks.
+inline QPoint clickPoint(QAbstractButton* b)
 {
-    ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(b->isVisibleTo(b->window())) << "\"" << b->text().toStdString() << "\" is hidden";
-    ASSERT_TRUE(b->isEnabled()) << "\"" << b->text().toStdString() << "\" is disabled";
-    // A check box or an option takes clicks on its mark and its text only.
     QPoint at = b->rect().center();
     const bool check = qobject_cast<QCheckBox*>(b) != nullptr;
     if (check || qobject_cast<QRadioButton*>(b)) {
@@ -126,7 +123,18 @@ inline void press(QAbstractButton* b)
         if (!r.isEmpty())
             at = r.center();
     }
-    mouseClick(b, at);
+    return at;
+}
+
+// Presses a button with the mouse; fails the test when the user could not (missing, hidden
+// or disabled). The press takes the focus as a real one does (a push button takes it, a tool
+// button does not), and the button acts on the release, as on a screen.
+inline void press(QAbstractButton* b)
+{
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isVisibleTo(b->window())) << "\"" << b->text().toStdString() << "\" is hidden";
+    ASSERT_TRUE(b->isEnabled()) << "\"" << b->text().toStdString() << "\" is disabled";
+    mouseClick(b, clickPoint(b));
 }
 
 // Asserts the menu item is enabled, then chooses it.
@@ -145,6 +153,17 @@ inline void clickCell(FlexGrid* g, int row, int col)
     const QRect cell = g->cellRect(row, col);
     ASSERT_TRUE(cell.isValid() && cell.width() > 0) << "cell " << row << "," << col << " is not shown";
     mouseClick(g->viewport(), cell.center());
+}
+
+// Clicks a data row's fixed cell (its heading, such as the row's number) with the mouse,
+// scrolled into view first.
+inline void clickFixedCell(FlexGrid* g, int row, int col = 0)
+{
+    ASSERT_TRUE(g->isVisible());
+    g->scrollTo(g->model()->index(row - g->FixedRows(), std::max(0, g->currentIndex().column())));
+    const QRect cell = g->headingRect(row, col);
+    ASSERT_FALSE(cell.isEmpty()) << "fixed cell " << row << "," << col << " is not shown";
+    mouseClick(g->verticalHeader()->viewport(), cell.center());
 }
 
 // A double click on a grid cell: the first click of it selects the cell, the second is the
