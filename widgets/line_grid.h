@@ -186,7 +186,10 @@ public:
     }
     // After the lines were read again (another desk's change told): marks the line `shownId`
     // where listed, else the first; its row, 0 with no lines.
-    int markShownOrFirst(qint64 shownId) { return markListedOrFirst(m_grid, shownId ? rowOf(shownId) : -1); }
+    int markShownOrFirst(qint64 shownId)
+    {
+        return m_lines.isEmpty() ? 0 : markListedOrFirst(m_grid, shownId ? rowOf(shownId) : -1);
+    }
 
     // A new line at the end, current at `col`, not yet stored; an existing one is kept.
     int addPending(int col, const Line& start = Line{})

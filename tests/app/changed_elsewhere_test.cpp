@@ -23,9 +23,11 @@
 #include "repair/dispatch/dispatch_window.h"
 #include "repair/dispatch_orders.h"
 #include "repair/followup/followup_window.h"
+#include "repair/followup/questionnaire_window.h"
 #include "repair/reception/reception_request_panel.h"
 #include "repair/reception/reception_window.h"
 #include "repair/settings/settings_labour_prices.h"
+#include "repair/settings/settings_material_prices.h"
 #include "repair/settings/settings_repair_staff.h"
 #include "repair/text_box.h"
 #include "support/db_fixture.h"
@@ -201,6 +203,13 @@ W* as(Form* f)
     return dynamic_cast<W*>(f);
 }
 
+// Desk B's change typed into a box, then the button that saves it.
+void typeAndPress(QWidget* box, const QString& text, QAbstractButton* button)
+{
+    replaceText(box, text);
+    press(button);
+}
+
 void followUpDesk(ChangedElsewhereTest& t)
 {
     t.loadDemo({"01_", "36_"});
@@ -281,6 +290,21 @@ const ElsewhereCase kCases[] = {
      "UPDATE PG派工单 SET 是否回访 = 1, 回访时间 = '2026-12-13 09:00:00' WHERE 编号 = '00000402';\n"
      "UPDATE PG派工单 SET 报修人 = '孙美华' WHERE 编号 = '00000401'",
      visitAndSave, "任务单 00000402 已由其他用户回访，或已不在未回访之列，不能再次回访。"},
+    {"QuestionDeleted", "维修服务回访内容设置", [](ChangedElsewhereTest& t) { t.loadDemo({"01_", "36_"}); }, {},
+     [](Form* f) { return as<QuestionnaireWindow>(f)->questionList; },
+     [](Form* f) {
+         auto* w = as<QuestionnaireWindow>(f);
+         clickCell(w->questionList, 2, QuestionnaireWindow::ColText);
+         press(w->editButton);
+     },
+     "DELETE FROM PG回访内容选项 WHERE 内容ID = (SELECT ID FROM PG回访内容 WHERE 内容 = '对维修质量是否满意');\n"
+     "DELETE FROM PG回访内容 WHERE 内容 = '对维修质量是否满意';\n"
+     "UPDATE PG回访内容 SET 说明 = '另一台电脑写的说明' WHERE 内容 = '维修人员服务态度如何'",
+     [](Form* f) {
+         auto* w = as<QuestionnaireWindow>(f);
+         typeAndPress(w->questionBox, "对维修质量满意吗", w->saveButton);
+     },
+     "这一个回访内容已被其他用户删除。"},
     {"ReceptionDeleted", "报修接待及派工", receptionDesk, {}, [](Form* f) { return as<ReceptionWindow>(f)->workList; },
      [](Form* f) { clickListed(as<ReceptionWindow>(f)->workList, 2, "00000008"); },
      "DELETE FROM PG派工单 WHERE 编号 = '00000008';\n"
@@ -353,14 +377,26 @@ const ElsewhereCase kCases[] = {
      "DELETE FROM PG维修工时收费标准设置 WHERE 管理处代号 = '02' AND 工时单价 = 60;\n"
      "UPDATE PG维修工时收费标准设置 SET 备注 = '另一台电脑写的备注' WHERE 管理处代号 = '02' AND 工时单价 = 40",
      [](Form* f) { press(as<LabourPriceSettingsWindow>(f)->deleteButton); }, "这条工时收费标准已被其他用户删除。"},
+    {"MaterialPriceDeleted", "维修材料单价设置", [](ChangedElsewhereTest& t) { t.loadDemo(); },
+     [](Form* f) { chooseStartingWith(as<MaterialPriceSettingsWindow>(f)->officeBox, "01"); },
+     [](Form* f) { return as<MaterialPriceSettingsWindow>(f)->priceGrid; },
+     [](Form* f) { clickCell(as<MaterialPriceSettingsWindow>(f)->priceGrid, 3, 7); },
+     "DELETE FROM PG有偿服务材料牌价 WHERE 管理处 = '01' AND 材料编号 = 'SN001';\n"
+     "UPDATE PG有偿服务材料牌价 SET 牌价 = 26 WHERE 管理处 = '01' AND 材料编号 = 'DQ001'",
+     [](Form* f) {
+         auto* w = as<MaterialPriceSettingsWindow>(f);
+         w->priceBox->selectAll();
+         type(w->priceBox, "72.5");
+         press(w->confirmButton);
+     },
+     "这条材料单价已被其他用户终止或删除。"},
     {"FundingChannelDeleted", "工程项目资金渠道设置", [](ChangedElsewhereTest& t) { t.loadDemo(); }, {},
      [](Form* f) { return as<ChannelSettingsWindow>(f)->channelGrid; },
      [](Form* f) { clickCell(as<ChannelSettingsWindow>(f)->channelGrid, 2, 1); },
      "DELETE FROM 零星工程资金渠道 WHERE 渠道 = '专项维修资金'",
      [](Form* f) {
          auto* w = as<ChannelSettingsWindow>(f);
-         replaceText(w->nameBox, "专项维修基金");
-         press(w->saveButton);
+         typeAndPress(w->nameBox, "专项维修基金", w->saveButton);
      },
      "资金渠道“专项维修资金”已被其他用户删除，已重新读入。"},
     {"ApprovalStepDeleted", "工程项目类别及审批环节设置", [](ChangedElsewhereTest& t) { t.loadDemo(); },
@@ -388,8 +424,7 @@ const ElsewhereCase kCases[] = {
      "DELETE FROM 零星工程检查内容 WHERE 编号 = 'GGJJ-000002'",
      [](Form* f) {
          auto* w = as<InspectionSettingsWindow>(f);
-         replaceText(w->guidanceBox, "每周核对一次进度");
-         press(w->okButton);
+         typeAndPress(w->guidanceBox, "每周核对一次进度", w->okButton);
      },
      "检查项目“GGJJ-000002 按计划完工”已被其他用户删除，已重新读入。"},
     {"MaintenanceOrderDeleted", "保养单管理",
@@ -415,8 +450,7 @@ const ElsewhereCase kCases[] = {
      "DELETE FROM 设备维保单 WHERE 设备 = 'EQ1'",
      [](Form* f) {
          auto* w = as<OrderWindow>(f);
-         replaceText(w->sheet->box(ordersheet::Content), "检查紧固，更换密封");
-         press(w->saveButton);
+         typeAndPress(w->sheet->box(ordersheet::Content), "检查紧固，更换密封", w->saveButton);
      },
      "这张养护单已被其他用户删除。"},
 };
