@@ -5,6 +5,7 @@
 // and the keys are in the window, neither on 退出 nor on a button that deletes, voids or ends.
 // The windows are opened from the menu; the other desk writes on its own connection.
 #include "app/globals.h"
+#include "equipment/register_window.h"
 #include "maintenance/approval_inbox.h"
 #include "maintenance/order_sheet.h"
 #include "maintenance/order_store.h"
@@ -390,6 +391,24 @@ const ElsewhereCase kCases[] = {
          press(w->confirmButton);
      },
      "这条材料单价已被其他用户终止或删除。"},
+    {"SparePartDeleted", "备品备件",
+     [](ChangedElsewhereTest& t) {
+         t.loadDemo({"01_org"});
+         t.exec("INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('01', '给排水系统', NULL, 0);\n"
+                "INSERT INTO 设备 (部门编号, 类型, 编号, 名称, 型号, 设备状态) VALUES ('D01', '01', 'P1', '1号水泵', 'A-1', '正常');\n"
+                "INSERT INTO 设备备品备件 (部门编号, 设备编号, 名称, 数量, 单价, 金额) VALUES ('D01', 'P1', '机械密封', '2', '180', '360');\n"
+                "INSERT INTO 设备备品备件 (部门编号, 设备编号, 名称, 数量, 单价, 金额) VALUES ('D01', 'P1', '轴承', '4', '50', '200')");
+     },
+     [](Form* f) {
+         auto* w = as<EquipmentSparePartsWindow>(f);
+         openBranches(w->equipmentTree);
+         clickNode(w->equipmentTree, "EP1");
+     },
+     [](Form* f) { return as<EquipmentSparePartsWindow>(f)->rowGrid; },
+     [](Form* f) { clickCell(as<EquipmentSparePartsWindow>(f)->rowGrid, 1, 1); },
+     "DELETE FROM 设备备品备件 WHERE 名称 = '机械密封';\n"
+     "UPDATE 设备备品备件 SET 保管人 = '张三' WHERE 名称 = '轴承'",
+     [](Form* f) { press(as<EquipmentSparePartsWindow>(f)->deleteButton); }, "该记录已被其他用户删除。"},
     {"FundingChannelDeleted", "工程项目资金渠道设置", [](ChangedElsewhereTest& t) { t.loadDemo(); }, {},
      [](Form* f) { return as<ChannelSettingsWindow>(f)->channelGrid; },
      [](Form* f) { clickCell(as<ChannelSettingsWindow>(f)->channelGrid, 2, 1); },
