@@ -27,6 +27,8 @@
 #include "repair/followup/questionnaire_window.h"
 #include "repair/reception/reception_request_panel.h"
 #include "repair/reception/reception_window.h"
+#include "repair/settings/settings_item_categories.h"
+#include "repair/settings/settings_item_hours.h"
 #include "repair/settings/settings_labour_prices.h"
 #include "repair/settings/settings_material_prices.h"
 #include "repair/settings/settings_repair_staff.h"
@@ -301,10 +303,7 @@ const ElsewhereCase kCases[] = {
      "DELETE FROM PG回访内容选项 WHERE 内容ID = (SELECT ID FROM PG回访内容 WHERE 内容 = '对维修质量是否满意');\n"
      "DELETE FROM PG回访内容 WHERE 内容 = '对维修质量是否满意';\n"
      "UPDATE PG回访内容 SET 说明 = '另一台电脑写的说明' WHERE 内容 = '维修人员服务态度如何'",
-     [](Form* f) {
-         auto* w = as<QuestionnaireWindow>(f);
-         typeAndPress(w->questionBox, "对维修质量满意吗", w->saveButton);
-     },
+     [](Form* f) { auto* w = as<QuestionnaireWindow>(f); typeAndPress(w->questionBox, "对维修质量满意吗", w->saveButton); },
      "这一个回访内容已被其他用户删除。"},
     {"ReceptionDeleted", "报修接待及派工", receptionDesk, {}, [](Form* f) { return as<ReceptionWindow>(f)->workList; },
      [](Form* f) { clickListed(as<ReceptionWindow>(f)->workList, 2, "00000008"); },
@@ -378,6 +377,24 @@ const ElsewhereCase kCases[] = {
      "DELETE FROM PG维修工时收费标准设置 WHERE 管理处代号 = '02' AND 工时单价 = 60;\n"
      "UPDATE PG维修工时收费标准设置 SET 备注 = '另一台电脑写的备注' WHERE 管理处代号 = '02' AND 工时单价 = 40",
      [](Form* f) { press(as<LabourPriceSettingsWindow>(f)->deleteButton); }, "这条工时收费标准已被其他用户删除。"},
+    {"ItemCategoryDeleted", "维修项目类别设置", [](ChangedElsewhereTest& t) { t.loadDemo({"40_repair_settings"}); }, {},
+     [](Form* f) { return as<ItemCategorySettingsWindow>(f)->categoryList; },
+     [](Form* f) {
+         auto* w = as<ItemCategorySettingsWindow>(f);
+         clickItem(w->categoryList, w->categoryList->item(1)->text());
+     },
+     "DELETE FROM 维修项目类别 WHERE 编号 = '2';\n"
+     "UPDATE 维修项目类别 SET 名称 = '门窗五金' WHERE 编号 = '3'",
+     [](Form* f) { auto* w = as<ItemCategorySettingsWindow>(f); typeAndPress(w->nameBox, "土建", w->saveButton); },
+     "这个维修项目类别已被其他用户删除。"},
+    {"ItemHoursDeleted", "维修项目工时设置", [](ChangedElsewhereTest& t) { t.loadDemo({"40_repair_settings"}); },
+     [](Form* f) { clickNode(as<ItemHoursSettingsWindow>(f)->categoryTree, "1H"); },
+     [](Form* f) { return as<ItemHoursSettingsWindow>(f)->itemGrid; },
+     [](Form* f) { clickListed(as<ItemHoursSettingsWindow>(f)->itemGrid, 1, "102"); },
+     "DELETE FROM 维修项目工时设置 WHERE 编号 = '102';\n"
+     "UPDATE 维修项目工时设置 SET 备注 = '另一台电脑写的备注' WHERE 编号 = '103'",
+     [](Form* f) { auto* w = as<ItemHoursSettingsWindow>(f); typeAndPress(w->hoursBox, "2.5", w->saveButton); },
+     "保存失败，该维修项目已不存在！"},
     {"MaterialPriceDeleted", "维修材料单价设置", [](ChangedElsewhereTest& t) { t.loadDemo(); },
      [](Form* f) { chooseStartingWith(as<MaterialPriceSettingsWindow>(f)->officeBox, "01"); },
      [](Form* f) { return as<MaterialPriceSettingsWindow>(f)->priceGrid; },
@@ -413,10 +430,7 @@ const ElsewhereCase kCases[] = {
      [](Form* f) { return as<ChannelSettingsWindow>(f)->channelGrid; },
      [](Form* f) { clickCell(as<ChannelSettingsWindow>(f)->channelGrid, 2, 1); },
      "DELETE FROM 零星工程资金渠道 WHERE 渠道 = '专项维修资金'",
-     [](Form* f) {
-         auto* w = as<ChannelSettingsWindow>(f);
-         typeAndPress(w->nameBox, "专项维修基金", w->saveButton);
-     },
+     [](Form* f) { auto* w = as<ChannelSettingsWindow>(f); typeAndPress(w->nameBox, "专项维修基金", w->saveButton); },
      "资金渠道“专项维修资金”已被其他用户删除，已重新读入。"},
     {"ApprovalStepDeleted", "工程项目类别及审批环节设置", [](ChangedElsewhereTest& t) { t.loadDemo(); },
      [](Form* f) {
@@ -441,10 +455,7 @@ const ElsewhereCase kCases[] = {
      [](Form* f) { return as<InspectionSettingsWindow>(f)->itemGrid; },
      [](Form* f) { clickCell(as<InspectionSettingsWindow>(f)->itemGrid, 2, 5); },
      "DELETE FROM 零星工程检查内容 WHERE 编号 = 'GGJJ-000002'",
-     [](Form* f) {
-         auto* w = as<InspectionSettingsWindow>(f);
-         typeAndPress(w->guidanceBox, "每周核对一次进度", w->okButton);
-     },
+     [](Form* f) { auto* w = as<InspectionSettingsWindow>(f); typeAndPress(w->guidanceBox, "每周核对一次进度", w->okButton); },
      "检查项目“GGJJ-000002 按计划完工”已被其他用户删除，已重新读入。"},
     {"MaintenanceOrderDeleted", "保养单管理",
      [](ChangedElsewhereTest& t) {
@@ -467,10 +478,7 @@ const ElsewhereCase kCases[] = {
          press(w->viewButton);
      },
      "DELETE FROM 设备维保单 WHERE 设备 = 'EQ1'",
-     [](Form* f) {
-         auto* w = as<OrderWindow>(f);
-         typeAndPress(w->sheet->box(ordersheet::Content), "检查紧固，更换密封", w->saveButton);
-     },
+     [](Form* f) { auto* w = as<OrderWindow>(f); typeAndPress(w->sheet->box(ordersheet::Content), "检查紧固，更换密封", w->saveButton); },
      "这张养护单已被其他用户删除。"},
 };
 
