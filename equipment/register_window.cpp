@@ -380,12 +380,17 @@ bool EquipmentRegisterWindow::written(SaveOutcome outcome, const QString& gone)
     const qint64 id = m_editor.record().id;
     MsgBox(outcome == SaveOutcome::Gone ? gone : m_texts.kind + "刚被其他用户保存过，已重新读入，请核对后再修改。", vbInformation);
     fillGrid();
+    // The row shown stays shown, as stored, where still listed; else the first row takes its
+    // place, as a click on it shows it.
     if (const int r = gridRowOf(id); r > 0) {
         m_editor.show(Mode::Editing, m_lines[r - 1]);
+    } else if (!m_lines.isEmpty()) {
+        m_editor.show(Mode::Editing, m_lines.first());
     } else {
         m_editor.showNew(Mode::NoRow);
     }
     markShownRow();
+    rowGrid->setFocus(Qt::OtherFocusReason);
     return false;
 }
 

@@ -203,16 +203,19 @@ void ApprovalInboxWindow::decide(bool agree)
     const QString opinion = !agree && shown.opinion.trimmed().isEmpty() ? QStringLiteral("不同意") : shown.opinion;
     try {
         const Verdict v = maintenance::decide(gConn, shown.item.stepId, gPostCode, gUserName, opinion, agree, Clock::now());
-        if (v == Verdict::AlreadyDecided)
-            MsgBox("该计划的这一环节已经审批过了", vbInformation);
-        else if (v == Verdict::NotYours)
-            MsgBox("你今天已不能审批这一环节的岗位（委托已结束），没有保存。", vbInformation);
+        if (v == Verdict::AlreadyDecided || v == Verdict::NotYours) {
+            MsgBox(v == Verdict::AlreadyDecided ? QStringLiteral("该计划的这一环节已经审批过了")
+                                                : QStringLiteral("你今天已不能审批这一环节的岗位（委托已结束），没有保存。"),
+                   vbInformation);
+            relistInbox(shown.item.stepId);
+            return;
+        }
     } catch (const DbError& e) {
         reportDbError(e);
         return;
     }
-    // Decided here or elsewhere: the step leaves the inbox, and no other plan is chosen in its
-    // place: the next verdict is given on a plan the approver chose.
+    // Decided here: the step leaves the inbox, and no other plan is chosen in its place: the next
+    // verdict is given on a plan the approver chose.
     {
         const QSignalBlocker quiet(inboxList);
         for (int i = 0; i < m_items.size(); ++i)
@@ -226,4 +229,29 @@ void ApprovalInboxWindow::decide(bool agree)
     }
     opinionBox->clear();
     clearShown();
+}
+
+void ApprovalInboxWindow::relistInbox(qint64 shownStep)
+{
+    opinionBox->clear();
+    clearShown();
+    {
+        const QSignalBlocker quiet(inboxList);
+        fillInbox();
+    }
+    if (m_items.isEmpty()) {
+        updateActions();
+        return;
+    }
+    int row = 0;
+    for (int i = 0; i < m_items.size(); ++i)
+        if (m_items[i].stepId == shownStep)
+            row = i;
+    {
+        const QSignalBlocker quiet(inboxList);
+        inboxList->setCurrentRow(row);
+        inboxList->item(row)->setSelected(true);
+    }
+    showItem(row);
+    inboxList->setFocus(Qt::OtherFocusReason);
 }

@@ -47,6 +47,9 @@ private:
     // The plan shown is the one whose entry the list shows marked.
     bool shownIsMarked() const;
     void fillInbox();
+    // After a message that the step shown was decided elsewhere or is no longer this desk's: the
+    // inbox read again, the step `shownStep` shown where still listed, else the first.
+    void relistInbox(qint64 shownStep);
     void showItem(int index);
     void clearShown();
     void decide(bool agree);

@@ -439,9 +439,18 @@ void OrderWindow::showOrder(qint64 id, bool openSheet)
         fillBoxes(*o, openSheet);
         return;
     }
+    relistAfterDeleted();
+}
+
+void OrderWindow::relistAfterDeleted()
+{
     MsgBox("这张养护单已被其他用户删除。", vbOKOnly);
-    dropRow(id);
     m_editor.showNew(Mode::Listing);
+    listOrders();
+    // The first order takes the place of the one gone, shown as a click shows it.
+    if (!m_rows.isEmpty() && markRow(m_rows.first().id))
+        showOrder(m_rows.first().id, false);
+    orderList->setFocus(Qt::OtherFocusReason);
 }
 
 void OrderWindow::reshow(qint64 id)
@@ -553,9 +562,7 @@ int OrderWindow::applyGuarded(qint64 id, const std::function<bool()>& change, co
         }
         if (!now) {
             // Nothing of it is left to show or act on.
-            MsgBox("这张养护单已被其他用户删除。", vbOKOnly);
-            dropRow(id);
-            m_editor.showNew(Mode::Listing);
+            relistAfterDeleted();
             return 0;
         }
         MsgBox(orderstore::stateOf(*now) == State::Voided ? "这张养护单已被其他用户作废。"

@@ -84,14 +84,17 @@ private:
     // The shown order read again after a change (another workstation's too) and shown.
     void reshow(qint64 id);
     // Runs a guarded change of the shown order: tells the user when the order was no longer in
-    // the state it needs, and shows the order as stored (one deleted elsewhere: told, taken out of
-    // the list, nothing of it shown). 1 done, 0 refused, -1 failed.
+    // the state it needs, and shows the order as stored (one deleted elsewhere: told, and the list
+    // read again without it). 1 done, 0 refused, -1 failed.
     int applyGuarded(qint64 id, const std::function<bool()>& change, const QString& lead);
     // Takes an order out of the list (voided here, or deleted elsewhere) and renumbers the rows;
     // no row is left marked.
     void dropRow(qint64 id);
     // Marks the order's row; false when the list does not hold it.
     bool markRow(qint64 id);
+    // An order deleted at another desk: told, and the list read again as stored, its first order
+    // marked and shown in its place.
+    void relistAfterDeleted();
     // The order of the row the list shows marked: the one the sheet opens on.
     std::optional<qint64> markedId() const;
     QString month() const;

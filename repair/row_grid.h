@@ -21,6 +21,8 @@
 #include "platform/db_causes.h"
 #include "platform/fill_wait.h"
 #include "platform/flexgrid.h"
+#include "platform/msgbox.h"
+#include "widgets/grid_cells.h"
 #include <QList>
 #include <QString>
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 // How a column follows its texts when a line is put in.
@@ -333,18 +336,7 @@ public:
     // After a refill, the line the window shows: the line of the record it showed (`shownId`)
     // where the list still has it, else the first; marked, and 0 for an empty list. The window
     // then shows that line's record, or none.
-    int markShownOrFirst(qint64 shownId)
-    {
-        if (lineCount() == 0) {
-            m_grid->clearSelection();
-            return 0;
-        }
-        const int listed = shownId ? rowOfId(shownId) : -1;
-        const int row = listed > 0 ? listed : 1;
-        m_grid->setRow(row);
-        m_grid->selectRow(row - m_grid->FixedRows());
-        return row;
-    }
+    int markShownOrFirst(qint64 shownId) { return markListedOrFirst(m_grid, shownId ? rowOfId(shownId) : -1); }
 
     // After a refill: the record the window showed (`shownId`, 0 for none) stays shown, its line
     // marked, where the list still has it; else the first line is marked and `showMarked` shows
@@ -357,6 +349,54 @@ public:
             showNone();
         else if (idAt(row) != shownId)
             showMarked();
+    }
+
+    // After another desk changed, deleted, closed or voided the record shown: the list is read
+    // again as stored (`fill`, the window's own fill; one that returns false read nothing), the user is
+    // told (`message`: a text, or what makes it from the list read), and the list marks the
+    // record shown where it still has it, else the first line; `showMarked` shows the marked
+    // line's record as stored now (never the copy shown before), or with no lines `showNone`
+    // shows none. Every window that says so goes this way: no line is only taken out, no other
+    // line left as it was read before, and no list left unmarked.
+    template <class Message, class Fill, class ShowMarked, class ShowNone>
+    void refillAfterMessage(const Message& message, qint64 shownId, Fill&& fill, ShowMarked&& showMarked,
+                            ShowNone&& showNone)
+    {
+        const bool filled = filledBy(fill);
+        if constexpr (std::is_invocable_v<const Message&>)
+            MsgBox(message());
+        else
+            MsgBox(message);
+        if (filled)
+            showShownOrFirst(shownId, showMarked, showNone);
+    }
+    // The same where a panel of the window told the message already.
+    template <class Fill, class ShowMarked, class ShowNone>
+    void refillAfterTold(qint64 shownId, Fill&& fill, ShowMarked&& showMarked, ShowNone&& showNone)
+    {
+        if (filledBy(fill))
+            showShownOrFirst(shownId, showMarked, showNone);
+    }
+
+private:
+    // A fill that returns nothing always reads.
+    template <class Fill>
+    static bool filledBy(Fill& fill)
+    {
+        if constexpr (std::is_void_v<decltype(fill())>) {
+            fill();
+            return true;
+        } else {
+            return fill();
+        }
+    }
+    template <class ShowMarked, class ShowNone>
+    void showShownOrFirst(qint64 shownId, ShowMarked& showMarked, ShowNone& showNone)
+    {
+        if (markShownOrFirst(shownId) > 0)
+            showMarked();
+        else
+            showNone();
     }
 
 protected:

@@ -21,6 +21,19 @@ void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col)
     gridedit::placeCellPicker(grid, button, row, col, side);
 }
 
+int markListedOrFirst(FlexGrid* grid, int listed)
+{
+    const int lines = grid->Rows() - grid->FixedRows();
+    if (lines <= 0) {
+        grid->clearSelection();
+        return 0;
+    }
+    const int row = listed >= 1 && listed <= lines ? listed : 1;
+    grid->setRow(row);
+    grid->selectRow(row - grid->FixedRows());
+    return row;
+}
+
 int dataRow(const FlexGrid* grid)
 {
     // Only a row the user sees chosen: highlighted, or the focused grid's current row (framed, or

@@ -16,5 +16,9 @@ void placeCellButton(FlexGrid* grid, QPushButton* button, int row, int col);
 // (highlighted, or framed while the grid has the focus, which highlights it then so that it
 // stays marked when the focus leaves); -1 when it shows none.
 int dataRow(const FlexGrid* grid);
+// Marks the data row `listed` (1 for the first) where the grid has it, else its first: a list
+// read again marks the record it showed, or its first. The row marked; 0, none marked, for a
+// grid without data rows.
+int markListedOrFirst(FlexGrid* grid, int listed);
 // The buttons of a window, right-aligned in one row.
 QHBoxLayout* buttonRow(std::initializer_list<QPushButton*> buttons);

@@ -40,6 +40,7 @@
 // untouched, neither read back by edited() nor held to the input rules by check() (only to
 // `required` when it is empty, and to its column's size and control characters). A stored time behind a date cell, trailing blanks, CR LF, an amount with four decimals:
 // each stays in the line as it was read; only a typed cell is read back and held to the rules.
+#include "widgets/grid_cells.h"
 #include "platform/flexgrid.h"
 #include "platform/grid_edit.h"
 #include "widgets/money_box.h"
@@ -182,6 +183,12 @@ public:
             if (m_lines[i].id == id)
                 return i + 1;
         return -1;
+    }
+    // After the lines were read again (another desk's change told): marks the line `shownId`
+    // where listed, else the first; its row, 0 with no lines.
+    int markShownOrFirst(qint64 shownId)
+    {
+        return m_lines.isEmpty() ? 0 : markListedOrFirst(m_grid, shownId ? rowOf(shownId) : -1);
     }
 
     // A new line at the end, current at `col`, not yet stored; an existing one is kept.

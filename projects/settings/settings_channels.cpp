@@ -140,14 +140,15 @@ void ChannelSettingsWindow::save()
             projects::insertChannel(gConn, k.name);
         } else if (const projects::LineSave saved = projects::renameChannel(gConn, *m_lines->lineAt(row), k.name);
                    saved != projects::LineSave::Saved) {
-            // Shown as stored, the channel named marked while it is stored.
+            // The channels read again as stored: the one named marked while it is stored, else the
+            // first, and acted on.
             const Channel read = *m_lines->lineAt(row);
             listChannels();
-            if (const int stored = m_lines->rowOf(read.id); stored > 0) {
-                channelGrid->setRow(stored);
-                setState(Mode::Editing, read.id);
-            }
             MsgBox(projects::storedElsewhere(saved, QStringLiteral("资金渠道“%1”").arg(read.name)), vbInformation);
+            if (const int marked = m_lines->markShownOrFirst(read.id); marked > 0) {
+                setState(Mode::Editing, m_lines->lineAt(marked)->id);
+                channelGrid->setFocus(Qt::OtherFocusReason);
+            }
             return;
         }
     } catch (const DbError& e) {

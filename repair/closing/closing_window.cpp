@@ -459,6 +459,28 @@ void ClosingWindow::costAccountStored(const QString& account)
 void ClosingWindow::orderClosed(bool here)
 {
     const qint64 id = m_order.record().id;
+    if (!here) {
+        // Closed, voided or deleted at another desk, as a panel said: the list is read again as
+        // stored, and the first order shown in its place.
+        if (isAncestorOf(QApplication::focusWidget()))
+            workList->setFocus(Qt::OtherFocusReason);
+        m_list.refillAfterTold(
+            id,
+            [this] {
+                try {
+                    m_list.refill([](QList<Closing::OrderRow>& rows) { Closing::openOrders(gConn, gDeptCode, rows); });
+                } catch (const DbError& e) {
+                    reportDbError(e);
+                }
+            },
+            [this] { showClickedOrder(); },
+            [this] {
+                hidePanels();
+                m_order.showNew(Mode::NoOrder);
+                handOrderToPanels();
+            });
+        return;
+    }
     m_list.remove(m_list.rowOfId(id));
     // No line of the list is the order shown any more.
     markShownOrder();

@@ -473,9 +473,7 @@ void ConfirmationWindow::showOrder(int row)
         reportDbError(e);
     }
     if (gone) {
-        MsgBox("任务单 " + number + " 已不存在，列表已刷新。");
-        reloadList();
-        updateActions();
+        relistAfter("任务单 " + number + " 已不存在，列表已刷新。", 0);
         return;
     }
     orderList->setRow(row);
@@ -529,27 +527,27 @@ void ConfirmationWindow::confirmShown()
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("确认未能保存。"));
         return;
     }
+    if (saved != DeskSave::Saved) {
+        m_editor.setState(Mode::Empty, ConfirmOrder{});
+        // Still awaiting confirmation once the list is read again: changed meanwhile, shown again
+        // as it is now.
+        relistAfter(
+            [&] {
+                if (m_list.rowOfId(shown.id) > 0)
+                    return QString::fromUtf8(RepairOrder::kChangedElsewhere);
+                return saved == DeskSave::Gone ? RepairOrder::deletedElsewhere(shown.number)
+                                               : "任务单 " + shown.number + " 已由其他用户确认，列表已刷新。";
+            },
+            shown.id);
+        return;
+    }
     // The row highlighted afterwards: the one current now, or the one moving into its place.
     const int current = orderList->Row();
     const ConfirmOrder* atCurrent = m_list.rowAt(current);
-    qint64 currentId = atCurrent && atCurrent->id != shown.id ? atCurrent->id : 0;
-    if (saved != DeskSave::Saved) {
-        m_editor.setState(Mode::Empty, ConfirmOrder{});
-        reloadList();
-        // Still awaiting confirmation: changed meanwhile, shown again as it is now.
-        if (m_list.rowOfId(shown.id) > 0) {
-            MsgBox(QString::fromUtf8(RepairOrder::kChangedElsewhere));
-            currentId = shown.id;
-        } else if (saved == DeskSave::Gone) {
-            MsgBox(RepairOrder::deletedElsewhere(shown.number));
-        } else {
-            MsgBox("任务单 " + shown.number + " 已由其他用户确认，列表已刷新。");
-        }
-    } else {
-        confirmationBox->clear();
-        m_list.remove(m_list.rowOfId(shown.id));
-        m_editor.setState(Mode::Empty, ConfirmOrder{});
-    }
+    const qint64 currentId = atCurrent && atCurrent->id != shown.id ? atCurrent->id : 0;
+    confirmationBox->clear();
+    m_list.remove(m_list.rowOfId(shown.id));
+    m_editor.setState(Mode::Empty, ConfirmOrder{});
     // The row highlighted now is the one the sheet and its actions follow.
     if (m_list.lineCount() > 0) {
         const int stays = currentId ? m_list.rowOfId(currentId) : -1;
@@ -557,6 +555,13 @@ void ConfirmationWindow::confirmShown()
     } else {
         updateActions();
     }
+}
+
+template <class Message>
+void ConfirmationWindow::relistAfter(const Message& message, qint64 shownId)
+{
+    m_list.refillAfterMessage(message, shownId, [this] { reloadList(); }, [this] { showOrder(orderList->Row()); },
+                              [this] { updateActions(); });
 }
 
 // The panel's confirmation box and buttons follow its size; the sheet scrolls when it is taller.

@@ -81,6 +81,11 @@ private:
     // With no order shown, the row the list comes to mark is shown.
     void followMark();
     void reloadList();
+    // After a message of another desk's change (`message`: a text, or what makes it from the list
+    // read again): the list read again, the order `shownId` shown as stored where still listed,
+    // else the first.
+    template <class Message>
+    void relistAfter(const Message& message, qint64 shownId);
     void orderClicked();
     void showOrder(int row);
     // Empties the sheet and forgets the order it showed.

@@ -405,17 +405,8 @@ void DispatchWindow::sourceChosen()
 
 void DispatchWindow::refreshAfterConflict(const QString& message)
 {
-    MsgBox(message);
-    const qint64 id = m_editor.record().id;
-    fillList();
-    const int r = m_list.rowOfId(id);
-    if (r > 0) {
-        workList->setRow(r);
-        showClickedOrder();
-    } else {
-        // The request left the list: nothing of it on screen to act on any more.
-        m_editor.showNew(Mode::Empty);
-    }
+    m_list.refillAfterMessage(message, m_editor.record().id, [this] { return fillList(); }, [this] { showClickedOrder(); },
+                              [this] { m_editor.showNew(Mode::Empty); });
 }
 
 void DispatchWindow::dispatchShown()

@@ -564,6 +564,12 @@ void FollowUpWindow::showRow(int row)
     g->selectRow(row - g->FixedRows());
 }
 
+void FollowUpWindow::relistAfter(const QString& message, qint64 shownId)
+{
+    m_list.refillAfterMessage(message, shownId, [this] { loadOrders(); }, [this] { showRow(orderList->Row()); },
+                              [this] { m_editor.setState(Mode::Empty, followup::Order{}); });
+}
+
 void FollowUpWindow::orderClicked()
 {
     if (orderList->Rows() <= 1)
@@ -761,16 +767,16 @@ FollowUpWindow::SaveResult FollowUpWindow::saveVisit()
     }
     if (saved == DeskSave::ChangedElsewhere) {
         // Still waiting for its visit, but not as this desk read it: shown again as stored.
-        MsgBox(QString::fromUtf8(RepairOrder::kChangedElsewhere));
-        loadOrders();
-        showRow(m_list.rowOfId(v.orderId));
+        relistAfter(QString::fromUtf8(RepairOrder::kChangedElsewhere), v.orderId);
         return SaveResult::Reread;
     }
-    if (deleted)
-        MsgBox(RepairOrder::deletedElsewhere(v.number));
-    else if (saved == DeskSave::Gone)
-        MsgBox("任务单 " + v.number + " 已由其他用户回访，或已不在未回访之列，不能再次回访。");
-    // Saved here, visited or deleted elsewhere: the order leaves the list either way.
+    if (saved == DeskSave::Gone) {
+        relistAfter(deleted ? RepairOrder::deletedElsewhere(v.number)
+                            : "任务单 " + v.number + " 已由其他用户回访，或已不在未回访之列，不能再次回访。",
+                    v.orderId);
+        return SaveResult::Taken;
+    }
+    // Saved here: the order leaves the list, the next one shown.
     const int row = m_list.rowOfId(v.orderId);
     if (row > 0) {
         m_list.remove(row);

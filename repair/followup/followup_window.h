@@ -130,6 +130,9 @@ private:
     void updateActions();
     void loadQuestionnaire();
     void showRow(int row);
+    // After a message of another desk's visit, change or deletion: the list read again, the
+    // order `shownId` shown as stored where still listed, else the first.
+    void relistAfter(const QString& message, qint64 shownId);
     void orderClicked();
     void searchNumber();
     void openVisit();

@@ -328,19 +328,33 @@ void ReceptionWindow::takeReloaded(const OrderRow& row)
 
 void ReceptionWindow::reloadShown(const QString& message)
 {
-    const auto r = m_list.reload(gConn, m_editor.record().id);
+    const auto r = OrderStore::byId(gConn, m_editor.record().id);
     if (!r)
         return dropGone(m_editor.record().number);
     const bool voided = r->voidedAt.isValid() && !m_editor.record().voidedAt.isValid();
-    MsgBox(voided ? QString::fromUtf8(RepairOrder::kVoidedElsewhere) : message);
-    showOrder(*r);   // voided elsewhere, shown as a void made here leaves it
+    relistAfter(voided ? QString::fromUtf8(RepairOrder::kVoidedElsewhere) : message);
 }
 
 void ReceptionWindow::dropGone(const QString& number)
 {
-    MsgBox(RepairOrder::deletedElsewhere(number));
-    // Nothing of it stays shown, and no other order is chosen in its place.
-    showNothing();
+    relistAfter(RepairOrder::deletedElsewhere(number));
+}
+
+void ReceptionWindow::relistAfter(const QString& message)
+{
+    // What was typed over the order is not asked about: the message said it is read again.
+    m_list.refillAfterMessage(
+        message, m_editor.mode() == Mode::Showing ? m_editor.record().id : 0,
+        [this] {
+            try {
+                return readList();
+            } catch (const DbError& e) {
+                // The lines read before the failure are listed, and one of them marked.
+                reportDbError(e, DbErrorStyle::NumberLines, listReadLead(e));
+                return true;
+            }
+        },
+        [this] { showMarkedRequest(); }, [this] { showNothing(); });
 }
 
 void ReceptionWindow::showNothing()
@@ -574,7 +588,15 @@ void ReceptionWindow::showClickedRequest()
         workList->setRow(shownRow);
         return workList->selectRow(shownRow - workList->FixedRows());
     }
-    // The order as stored now, its line brought up to date; gone meanwhile, its line goes.
+    showMarkedRequest();
+}
+
+void ReceptionWindow::showMarkedRequest()
+{
+    const qint64 id = m_list.idAt(workList->Row());
+    if (!id)
+        return;
+    // The order as stored now, its line brought up to date; gone meanwhile, the list is read again.
     const QString number = workList->TextMatrix(workList->Row(), OrderCol::Number);
     const std::optional<OrderRow> r = m_list.reload(gConn, id);
     if (!r)

@@ -95,11 +95,16 @@ private:
     void setKeys(const std::function<void(ReceptionRequest&)>& change);
     // The order the list reads again, as the state's request (the keys picked stay).
     void takeReloaded(const OrderRow& r);
-    // Reads the shown order again after someone else changed it; one deleted meanwhile is told
-    // as deleted and nothing of it stays shown.
+    // After someone else changed the shown order: told (as voided or deleted when it was), and
+    // the list read again as after a message of another desk's change (relistAfter()).
     void reloadShown(const QString& message);
-    // An order deleted at another desk: told, its editor emptied.
+    // An order deleted at another desk: told, and the list read again.
     void dropGone(const QString& number);
+    // After a message of another desk's change: the list read again as stored, the order shown
+    // marked and shown as stored where still listed, else the first line's, else none.
+    void relistAfter(const QString& message);
+    // The order of the marked line, read again by its id and shown (gone meanwhile: told).
+    void showMarkedRequest();
     // No order shown, none marked.
     void showNothing();
     // The fields as typed, refused with their message (the focus on the box) when one is missing,

@@ -107,18 +107,16 @@ private:
     QHash<qint64, Line> m_lines;
 };
 
-// A line another desk saved or deleted since the grid read it: the user is told, and the row
-// shows the line as stored now (`stored`), or goes when the line is gone. True when it went.
+// A line another desk saved or deleted since the grid read it: the user is told which, then
+// `relist` reads the window's lines again as stored, every one of them, and marks the line shown
+// where it is still listed, else the first (LineGrid::markShownOrFirst()), its buttons following.
 template <class Line>
-bool showStoredLine(LineGrid<Line>* lines, int row, const std::optional<Line>& stored, const QString& changed,
-                    const QString& gone)
+void relistAfterStoredLine(const std::optional<Line>& stored, const QString& changed, const QString& gone,
+                           const std::function<void()>& relist)
 {
     MsgBox(stored ? changed : gone);
-    if (stored)
-        lines->put(row, *stored);
-    else
-        lines->remove(row);
-    return !stored;
+    relist();
 }
+
 
 }

@@ -88,24 +88,33 @@ qint64 ItemCategorySettingsWindow::selectedId() const
 void ItemCategorySettingsWindow::Form_Load()
 {
     CenterForm(this);
-    try {
-        const QList<settingsstore::Category> all = settingsstore::categories(gConn);
+    listCategories(0);
+}
+
+void ItemCategorySettingsWindow::listCategories(qint64 shownId)
+{
+    int row = 0;
+    {
         const QSignalBlocker block(categoryList);
-        for (const settingsstore::Category& c : all) {
-            auto* item = new QListWidgetItem(c.code + " " + c.name);
-            item->setData(Qt::UserRole, c.id);
-            categoryList->addItem(item);
+        categoryList->clear();
+        try {
+            const QList<settingsstore::Category> all = settingsstore::categories(gConn);
+            for (const settingsstore::Category& c : all) {
+                auto* item = new QListWidgetItem(c.code + " " + c.name);
+                item->setData(Qt::UserRole, c.id);
+                if (c.id == shownId)
+                    row = categoryList->count();
+                categoryList->addItem(item);
+            }
+        } catch (const DbError& e) {
+            reportDbError(e);
         }
-    } catch (const DbError& e) {
-        reportDbError(e);
+        if (categoryList->count() > 0)
+            categoryList->setCurrentRow(row);
     }
     if (categoryList->count() == 0) {
         m_editor.showNew(Mode::Adding);
         return;
-    }
-    {
-        const QSignalBlocker block(categoryList);
-        categoryList->setCurrentRow(0);
     }
     showSelectedCategory();
 }
@@ -240,24 +249,9 @@ void ItemCategorySettingsWindow::refuseStale(DeskSave outcome)
         return;
     }
     MsgBox(found ? "这个维修项目类别刚被其他用户保存过，已重新读入，请核对后再修改。" : "这个维修项目类别已被其他用户删除。");
-    const QSignalBlocker block(categoryList);
-    for (int i = 0; i < categoryList->count(); ++i) {
-        QListWidgetItem* item = categoryList->item(i);
-        if (item->data(Qt::UserRole).toLongLong() != id)
-            continue;
-        if (found)
-            item->setText(now.code + " " + now.name);
-        else
-            delete categoryList->takeItem(i--);
-    }
-    if (found) {
-        m_editor.show(Mode::Editing, now);
-        return;
-    }
-    // As after a delete here: nothing selected, nothing shown.
-    categoryList->setCurrentRow(-1);
-    categoryList->clearSelection();
-    m_editor.showNew(categoryList->count() == 0 ? Mode::Adding : Mode::Deleted);
+    // The list read again as stored: the category shown stays shown where still listed, else the
+    // first is.
+    listCategories(id);
     categoryList->setFocus(Qt::OtherFocusReason);
 }
 

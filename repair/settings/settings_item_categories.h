@@ -35,6 +35,9 @@ private:
     // The id of the category selected in the list; 0 when none is.
     qint64 selectedId() const;
     void showSelectedCategory();
+    // The categories read as stored, the one `shownId` selected and shown where listed, else the
+    // first; with none, a new one is started.
+    void listCategories(qint64 shownId);
     void addOrCancel();
     void save();
     void deleteShownCategory();

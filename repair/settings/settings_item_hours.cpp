@@ -335,13 +335,10 @@ void ItemHoursSettingsWindow::save()
             // The item shown keeps its own code, whatever the box says.
             item->code = m_editor.record().code;
             const DeskSave saved = settingsstore::updateRepairItem(gConn, m_editor.record(), category, *item);
-            if (saved == DeskSave::Gone) {
-                refuse("保存失败，该维修项目已不存在！");
-                // The list shows what is stored.
-                return relistCategory();
-            }
+            if (saved == DeskSave::Gone)
+                return relistAfter("保存失败，该维修项目已不存在！");
             if (saved == DeskSave::ChangedElsewhere)
-                return showStoredItem(item->code, "这个维修项目刚被其他用户保存过，已重新读入，请核对后再修改。");
+                return relistAfter("这个维修项目刚被其他用户保存过，已重新读入，请核对后再修改。");
         }
         // Shown as stored, so that the next save compares with what is there.
         if (const auto stored = settingsstore::repairItem(gConn, item->code))
@@ -372,11 +369,10 @@ void ItemHoursSettingsWindow::deleteShownItem()
         switch (settingsstore::deleteRepairItem(gConn, m_editor.record())) {
         case DeskSave::Saved: break;
         case DeskSave::Gone:
-            refuse("删除失败，该维修项目已不存在！");
-            relistCategory();
+            relistAfter("删除失败，该维修项目已不存在！");
             break;
         case DeskSave::ChangedElsewhere:
-            showStoredItem(code, "这个维修项目刚被其他用户保存过，已重新读入，请核对后再删除。");
+            relistAfter("这个维修项目刚被其他用户保存过，已重新读入，请核对后再删除。");
             break;
         }
     } catch (const DbError& e) {
@@ -384,21 +380,12 @@ void ItemHoursSettingsWindow::deleteShownItem()
     }
 }
 
-void ItemHoursSettingsWindow::showStoredItem(const QString& code, const QString& message)
+void ItemHoursSettingsWindow::relistAfter(const QString& message)
 {
     refuse(message);
-    std::optional<RepairItem> stored;
-    try {
-        stored = settingsstore::repairItem(gConn, code);
-    } catch (const DbError& e) {
-        reportDbError(e);
-        return;
-    }
-    if (!stored)
-        return;
-    if (const int row = rowOf(code); row >= 1)
-        m_lines->put(row, *stored);
-    m_editor.show(Mode::Editing, *stored);
+    // The list shows what is stored, the item shown still shown where listed; the keys on it.
+    relistCategory();
+    itemGrid->setFocus(Qt::OtherFocusReason);
 }
 
 REGISTER_MENU_WINDOW("维修项目工时设置", ItemHoursSettingsWindow);

@@ -52,8 +52,8 @@ private:
     void addOrCancel();
     void save();
     void deleteShownItem();
-    // Tells the message and shows the item as stored now (another desk saved it meanwhile).
-    void showStoredItem(const QString& code, const QString& message);
+    // Another desk changed or deleted the item shown: told, and the category's items read again.
+    void relistAfter(const QString& message);
     // The item ready to save, the fields read back; refused (told, focus on the field): nothing.
     std::optional<settingsstore::RepairItem> checkedItem();
     // The row of the item with this code; -1 when it is not listed.

@@ -225,6 +225,11 @@ void LabourPriceSettingsWindow::showOffice(QTreeWidgetItem* node)
     }
     m_office = key.chopped(1);
     setState(Mode::List);
+    readPrices();
+}
+
+void LabourPriceSettingsWindow::readPrices()
+{
     try {
         m_lines->setLines(settingsstore::labourPrices(gConn, m_office, showEndedCheck->isChecked()));
     } catch (const DbError& e) {
@@ -393,7 +398,7 @@ void LabourPriceSettingsWindow::save()
         } else {
             const DeskSave saved = settingsstore::updateLabourPrice(gConn, *m_lines->lineAt(row), p);
             if (saved != DeskSave::Saved) {
-                showStoredPrice(row);
+                showStoredPrice();
                 return;
             }
             // As stored, so that the next save compares with what is there.
@@ -404,7 +409,7 @@ void LabourPriceSettingsWindow::save()
     }
 }
 
-void LabourPriceSettingsWindow::showStoredPrice(int row)
+void LabourPriceSettingsWindow::showStoredPrice()
 {
     m_kit->cancel();
     std::optional<settingsstore::LabourPrice> stored;
@@ -414,11 +419,15 @@ void LabourPriceSettingsWindow::showStoredPrice(int row)
         reportDbError(e);
         return;
     }
-    if (showStoredLine(m_lines, row, stored, "这条工时收费标准刚被其他用户保存过，已重新读入，请核对后再修改。",
-                       "这条工时收费标准已被其他用户删除。")) {
-        setState(Mode::List);
-        markInPlaceOf(row);
-    }
+    relistAfterStoredLine(stored, "这条工时收费标准刚被其他用户保存过，已重新读入，请核对后再修改。",
+                          "这条工时收费标准已被其他用户删除。", [this, shown = m_state.id] {
+                              m_kit->reset();
+                              setState(Mode::List);
+                              readPrices();
+                              if (m_lines->markShownOrFirst(shown) > 0)
+                                  priceGrid->setFocus(Qt::OtherFocusReason);
+                              followMark();
+                          });
 }
 
 void LabourPriceSettingsWindow::endShownPrice()
@@ -456,7 +465,7 @@ void LabourPriceSettingsWindow::deleteShownPrice()
     }
     try {
         if (settingsstore::deleteLabourPrice(gConn, *m_lines->lineAt(row)) != DeskSave::Saved) {
-            showStoredPrice(row);
+            showStoredPrice();
             return;
         }
     } catch (const DbError& e) {

@@ -51,8 +51,10 @@ private:
     void save();
     // Opens the shown price's end date for editing; the save ends it.
     void endShownPrice();
-    // Another desk saved or deleted the shown price since it was read: told, shown as stored.
-    void showStoredPrice(int row);
+    // After another desk saved or deleted the price shown: told, and the prices read again.
+    void showStoredPrice();
+    // The office's prices read as stored into the grid.
+    void readPrices();
     void deleteShownPrice();
     // What the window shows: the office's list, a saved price chosen by a click or the keys, or the new row.
     enum class Mode { NoOffice, List, Editing, Adding };

@@ -464,7 +464,7 @@ void MaterialPriceSettingsWindow::save()
         } else {
             const MaterialPrice* read = m_asRead.find(p.id);
             if (!read || settingsstore::updateMaterialPrice(gConn, *read, p, now, gUserCode) != DeskSave::Saved) {
-                showStoredPrice(row);
+                showStoredPrice();
                 return;
             }
             // As stored, so that the next save compares with what is there.
@@ -477,7 +477,7 @@ void MaterialPriceSettingsWindow::save()
     }
 }
 
-void MaterialPriceSettingsWindow::showStoredPrice(int row)
+void MaterialPriceSettingsWindow::showStoredPrice()
 {
     std::optional<MaterialPrice> stored;
     try {
@@ -486,15 +486,15 @@ void MaterialPriceSettingsWindow::showStoredPrice(int row)
         reportDbError(e);
         return;
     }
-    if (!stored) {
-        MsgBox("这条材料单价已被其他用户终止或删除。");
-        removeShownRow();
-        return;
-    }
-    MsgBox("这条材料单价刚被其他用户保存过，已重新读入，请核对后再修改。");
-    m_asRead.put(*stored);
-    m_lines->put(row, *stored);
-    stripe(row);
+    relistAfterStoredLine(stored, "这条材料单价刚被其他用户保存过，已重新读入，请核对后再修改。",
+                          "这条材料单价已被其他用户终止或删除。", [this, shown = m_state.id] {
+                              showOffice();
+                              // The price shown marked again where still listed, else the first,
+                              // as a click on it leaves it.
+                              if (const int row = m_lines->markShownOrFirst(shown); row > 0)
+                                  setState(Mode::Selected, m_lines->lineAt(row)->id);
+                              priceGrid->setFocus(Qt::OtherFocusReason);
+                          });
 }
 
 void MaterialPriceSettingsWindow::endShownPrice()
@@ -511,7 +511,7 @@ void MaterialPriceSettingsWindow::endShownPrice()
     try {
         const MaterialPrice* read = m_asRead.find(p->id);
         if (!read || settingsstore::endMaterialPrice(gConn, *read, Clock::today(), Clock::now(), gUserCode) != DeskSave::Saved) {
-            showStoredPrice(row);
+            showStoredPrice();
             return;
         }
     } catch (const DbError& e) {
@@ -534,7 +534,7 @@ void MaterialPriceSettingsWindow::deleteShownPrice()
     try {
         const MaterialPrice* read = m_asRead.find(p->id);
         if (!read || settingsstore::deleteMaterialPrice(gConn, *read) != DeskSave::Saved) {
-            showStoredPrice(row);
+            showStoredPrice();
             return;
         }
     } catch (const DbError& e) {

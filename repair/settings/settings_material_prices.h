@@ -66,8 +66,9 @@ private:
     void addOrCancel();
     void save();
     void endShownPrice();
-    // Another desk saved, ended or deleted the shown price since it was read: told, shown as stored.
-    void showStoredPrice(int row);
+    // Another desk saved, ended or deleted the shown price since it was read: told, and the
+    // office's prices read again.
+    void showStoredPrice();
     repairsettings::LinesAsRead<settingsstore::MaterialPrice> m_asRead;
     void deleteShownPrice();
     // The grid row of the shown price or of the new row; -1 when there is none.

@@ -155,9 +155,20 @@ void RepairStaffSettingsWindow::Form_Load()
     // Without offices the workers kept without one are listed, picked from the own department.
     m_officeMode = false;
     setState(Mode::List);
+    readLists();
+}
+
+void RepairStaffSettingsWindow::readLists(qint64 shownId)
+{
+    const int index = officeBox->currentIndex();
+    if (m_officeMode && (index < 0 || index >= m_offices.size()))
+        return;
     try {
-        const QList<Candidate> candidates = settingsstore::candidates(gConn, gDeptCode);
-        showLists(candidates, settingsstore::workers(gConn, QString()));
+        // Without offices: the workers kept without one, picked from the own department.
+        const QString dept = m_officeMode ? m_offices[index].deptCode : gDeptCode;
+        const QList<Candidate> candidates = settingsstore::candidates(gConn, dept);
+        setState(Mode::List);
+        showLists(candidates, settingsstore::workers(gConn, m_officeMode ? m_office : QString()), shownId);
     } catch (const DbError& e) {
         reportDbError(e);
     }
@@ -172,17 +183,11 @@ void RepairStaffSettingsWindow::showOffice()
     const int index = officeBox->currentIndex();
     if (index < 0 || index >= m_offices.size())
         return;
-    try {
-        const QList<Candidate> candidates = settingsstore::candidates(gConn, m_offices[index].deptCode);
-        setState(Mode::List);
-        m_office = codeOf(officeBox->itemText(index));
-        showLists(candidates, settingsstore::workers(gConn, m_office));
-    } catch (const DbError& e) {
-        reportDbError(e);
-    }
+    m_office = codeOf(officeBox->itemText(index));
+    readLists();
 }
 
-void RepairStaffSettingsWindow::showLists(const QList<Candidate>& candidates, const QList<Worker>& workers)
+void RepairStaffSettingsWindow::showLists(const QList<Candidate>& candidates, const QList<Worker>& workers, qint64 shownId)
 {
     candidateList->hide();
     m_candidates = candidates;
@@ -203,9 +208,9 @@ void RepairStaffSettingsWindow::showLists(const QList<Candidate>& candidates, co
         startNewRow();
         return;
     }
-    // A list filled anew marks its first worker and shows it, as a click does: it is never left
-    // with rows and none marked.
-    workerGrid->setRow(workerGrid->FixedRows());
+    // A list filled anew marks the worker shown before where still listed, else its first, and
+    // shows it, as a click does: it is never left with rows and none marked.
+    m_lines->markShownOrFirst(shownId);
     openClickedCell(false);
 }
 
@@ -359,7 +364,7 @@ void RepairStaffSettingsWindow::save()
         }
         const Worker* read = m_asRead.find(w.id);
         if (!read || settingsstore::updateWorker(gConn, *read, w) != DeskSave::Saved) {
-            showStoredWorker(row);
+            showStoredWorker();
             return;
         }
         // As stored, so that the next save compares with what is there.
@@ -391,7 +396,7 @@ void RepairStaffSettingsWindow::endShownAssignment()
     try {
         const Worker* read = m_asRead.find(w.id);
         if (!read || settingsstore::endWorker(gConn, *read, w.end) != DeskSave::Saved) {
-            showStoredWorker(row);
+            showStoredWorker();
             return;
         }
         w = settingsstore::worker(gConn, w.id).value_or(w);
@@ -406,7 +411,7 @@ void RepairStaffSettingsWindow::endShownAssignment()
     workerGrid->setFocus(Qt::OtherFocusReason);
 }
 
-void RepairStaffSettingsWindow::showStoredWorker(int row)
+void RepairStaffSettingsWindow::showStoredWorker()
 {
     std::optional<Worker> stored;
     try {
@@ -415,12 +420,12 @@ void RepairStaffSettingsWindow::showStoredWorker(int row)
         reportDbError(e);
         return;
     }
-    if (stored)
-        m_asRead.put(*stored);
-    if (showStoredLine(m_lines, row, stored, "这位工程维护人员的资料刚被其他用户保存过，已重新读入，请核对后再修改。",
-                       "这位工程维护人员的资料已被其他用户删除。"))
-        setState(Mode::List, 0);
-    offerAllButOpenWorkers();
+    relistAfterStoredLine(stored, "这位工程维护人员的资料刚被其他用户保存过，已重新读入，请核对后再修改。",
+                          "这位工程维护人员的资料已被其他用户删除。", [this, shown = m_state.id] {
+                              m_kit->reset();
+                              readLists(shown);
+                              workerGrid->setFocus(Qt::OtherFocusReason);
+                          });
 }
 
 REGISTER_MENU_WINDOW_HOURGLASS("工程维护人员设置", RepairStaffSettingsWindow);

@@ -49,12 +49,17 @@ private:
     bool takeCandidate();
     void addOrCancel();
     void save();
-    // Another desk saved, ended or deleted the shown worker since it was read: told, shown as stored.
-    void showStoredWorker(int row);
+    // Another desk saved, ended or deleted the shown worker since it was read: told, and the
+    // workers read again.
+    void showStoredWorker();
     repairsettings::LinesAsRead<settingsstore::Worker> m_asRead;
     void endShownAssignment();
     void hideEditors();
-    void showLists(const QList<settingsstore::Candidate>& candidates, const QList<settingsstore::Worker>& workers);
+    void showLists(const QList<settingsstore::Candidate>& candidates, const QList<settingsstore::Worker>& workers,
+                   qint64 shownId = 0);
+    // The candidates and workers read as stored and shown, the worker `shownId` marked where
+    // listed, else the first.
+    void readLists(qint64 shownId = 0);
     // Shows or hides the first candidate line of a person: an open worker is not offered.
     void offerCandidate(const QString& code, bool offered);
     void offerRow(int row, bool offered);

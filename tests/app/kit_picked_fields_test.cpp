@@ -92,15 +92,9 @@ template <class W> W* openMenu(PickedFieldTest& t, const char* item)
 }
 
 // The superior dispatcher of 工程部 with a repairman of 翠湖花园, and an order handed up to him.
-void arrangeDispatch(PickedFieldTest& t)
+void arrangeDispatch(PickedFieldTest&)
 {
-    setIdentity({"0103", "张伟", "D01", "工程部", "P0103", "派工调度员", "C1", "职能部门", "G2", "操作岗"});
-    t.exec("INSERT INTO 员工档案 (工号, 姓名) VALUES ('0103', '张伟');\n"
-           "INSERT INTO 员工档案 (工号, 姓名) VALUES ('0104', '刘洋');\n"
-           "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 工号) VALUES ('P0103', '派工调度员', 'D01', '0103');\n"
-           "INSERT INTO 设置管理处 (GYD_DH, Gyd_name, GYD_DZ, GYD_TEL, 对应部门代号) VALUES ('01', '翠湖花园管理处', '翠湖路88号', '0571-88880001', 'D01');\n"
-           "INSERT INTO PG维修人员 (管理处, 工号, 姓名, 岗位) VALUES ('01', '0104', '刘洋', '维修工');\n");
-    testorders::add("00000001", {{"上级派工", 1}, {"提交上级派工日期", testorders::at(13, 8)}});
+    testorders::handedUpToTheDispatcher();
 }
 
 const PickedField kRows[] = {

@@ -34,23 +34,11 @@ namespace two_desks_repair {
 
 QDateTime at(int day, int hour = 8) { return QDateTime(QDate(2026, 12, day), QTime(hour, 0)); }
 
-void clickListed(FlexGrid* g, int col, const QString& text)
-{
-    for (int r = g->FixedRows(); r < g->Rows(); ++r)
-        if (g->TextMatrix(r, col) == text) {
-            clickCell(g, r, col);
-            return;
-        }
-    FAIL() << text.toStdString() << " is not listed";
-}
-
 template <class W>
 W* shown()
 {
     return Forms::instance<W>();
 }
-
-void chooseOffice(QComboBox* box, const QString& office) { choose(box, box->findText(office, Qt::MatchStartsWith)); }
 
 const QString kOrderChanged = QString::fromUtf8(RepairOrder::kChangedElsewhere);
 const QString kOrderDeleted = RepairOrder::deletedElsewhere("%1");
@@ -93,16 +81,7 @@ const DeskEditor kRows[] = {
      // 费用自理 is worked out from the 保修 and 收费 ticks at every save.
      {"报修人", "费用自理"}},
     // The superior dispatcher sends a repairman to a request whose contractor was set meanwhile.
-    {"Dispatch",
-     [](TwoDesksTest& t) {
-         setIdentity({"0103", "张伟", "D01", "工程部", "P0103", "派工调度员", "C1", "职能部门", "G2", "操作岗"});
-         t.exec("INSERT INTO 员工档案 (工号, 姓名) VALUES ('0103', '张伟');\n"
-                "INSERT INTO 员工档案 (工号, 姓名) VALUES ('0104', '刘洋');\n"
-                "INSERT INTO 岗位信息new (岗位代号, 岗位名称, 职能部门代号, 工号) VALUES ('P0103', '派工调度员', 'D01', '0103');\n"
-                "INSERT INTO 设置管理处 (GYD_DH, Gyd_name, GYD_DZ, GYD_TEL, 对应部门代号) VALUES ('01', '翠湖花园管理处', '翠湖路88号', '0571-88880001', 'D01');\n"
-                "INSERT INTO PG维修人员 (管理处, 工号, 姓名, 岗位) VALUES ('01', '0104', '刘洋', '维修工');\n");
-         testorders::add("00000001", {{"上级派工", 1}, {"提交上级派工日期", at(13)}});
-     },
+    {"Dispatch", [](TwoDesksTest&) { testorders::handedUpToTheDispatcher(); },
      {"SELECT * FROM PG派工单"},
      [](TwoDesksTest& t) { clickListed(t.show<DispatchWindow>()->workList, DispatchWindow::ColNumber, "00000001"); },
      [](Connection& a) { a.execute("UPDATE PG派工单 SET 维修单位 = '安达维保公司' WHERE 编号 = '00000001'"); },
@@ -205,7 +184,7 @@ const DeskEditor kRows[] = {
      {"SELECT * FROM PG有偿服务材料牌价 ORDER BY ID"},
      [](TwoDesksTest& t) {
          auto* w = t.show<MaterialPriceSettingsWindow>();
-         chooseOffice(w->officeBox, "01");
+         chooseStartingWith(w->officeBox, "01");
          clickCell(w->priceGrid, 3, 7);
      },
      [](Connection& a) {
@@ -227,7 +206,7 @@ const DeskEditor kRows[] = {
      {"SELECT * FROM PG维修人员 ORDER BY ID"},
      [](TwoDesksTest& t) {
          auto* w = t.show<RepairStaffSettingsWindow>();
-         chooseOffice(w->officeBox, "01");
+         chooseStartingWith(w->officeBox, "01");
          clickCell(w->workerGrid, 1, 4);
      },
      [](Connection& a) { a.execute("UPDATE PG维修人员 SET 岗位 = '水电工' WHERE 管理处 = '01'"); },

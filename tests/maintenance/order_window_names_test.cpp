@@ -1,4 +1,5 @@
 // The order sheet's names and an order deleted at another workstation.
+#include "support/row_views.h"
 #include "order_fixture.h"
 #include <QApplication>
 #include <functional>
@@ -46,7 +47,8 @@ TEST_F(OrderWindowTest, ANameOfBlanksIsRefusedAsNoName)
 }
 
 // An order deleted at another workstation is told as deleted whatever the sheet does with it,
-// leaves the list, and nothing of it is shown or offered any more.
+// leaves the list read again, and nothing of it is shown or offered any more: the first order
+// listed takes its place.
 TEST_F(OrderWindowTest, AnOrderDeletedElsewhereIsToldAndLeavesTheList)
 {
     struct Step {
@@ -88,8 +90,9 @@ TEST_F(OrderWindowTest, AnOrderDeletedElsewhereIsToldAndLeavesTheList)
         EXPECT_FALSE(column(w, 1).contains(number));
         EXPECT_EQ(column(w, 0).join(' '), QStringList({"1", "2", "3"}).mid(0, listed).join(' '));
         EXPECT_FALSE(w->sheetPanel->isVisible());
-        for (QPushButton* b : {w->saveButton, w->voidButton, w->dispatchButton, w->closeButton, w->printButton, w->viewButton})
-            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+        // The list read again: its first order takes the place of the one gone, marked and acted on.
+        EXPECT_EQ(RowView(w->orderList).marked(), QList<int>{0});
+        EXPECT_TRUE(w->viewButton->isEnabled());
     }
     // Chosen in the list after it was deleted: told the same, nothing shown.
     const QString last = column(w, 1).value(0);

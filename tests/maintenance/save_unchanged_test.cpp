@@ -164,15 +164,6 @@ void saveItemHours(SaveUnchangedTest& t)
 }
 
 
-void clickListed(FlexGrid* g, int col, const QString& text)
-{
-    for (int r = g->FixedRows(); r < g->Rows(); ++r)
-        if (g->TextMatrix(r, col) == text) {
-            clickCell(g, r, col);
-            return;
-        }
-    FAIL() << text.toStdString() << " is not listed";
-}
 
 QDateTime at(int day, int hour, int minute) { return QDateTime(QDate(2026, 12, day), QTime(hour, minute)); }
 

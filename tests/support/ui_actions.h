@@ -166,6 +166,17 @@ inline void clickFixedCell(FlexGrid* g, int row, int col = 0)
     mouseClick(g->verticalHeader()->viewport(), cell.center());
 }
 
+// A click on the first line whose column `col` shows `text`; fails the test when none does.
+inline void clickListed(FlexGrid* g, int col, const QString& text)
+{
+    for (int r = g->FixedRows(); r < g->Rows(); ++r)
+        if (g->TextMatrix(r, col) == text) {
+            clickCell(g, r, col);
+            return;
+        }
+    FAIL() << text.toStdString() << " is not listed";
+}
+
 // A double click on a grid cell: the first click of it selects the cell, the second is the
 // double click.
 inline void doubleClickCell(FlexGrid* g, int row, int col)
@@ -339,6 +350,9 @@ inline void choose(QComboBox* box, int index)
     box->setCurrentIndex(index);
     emit box->activated(index);
 }
+
+// Chooses the first entry of a drop-down list that starts with `text` (an office by its code).
+inline void chooseStartingWith(QComboBox* box, const QString& text) { choose(box, box->findText(text, Qt::MatchStartsWith)); }
 
 // Chooses an entry of a drop-down list with the mouse: a click on the box opens its list (where
 // it opened goes to `shownAt`), a click on the entry, a moment later as a hand makes it, chooses it.

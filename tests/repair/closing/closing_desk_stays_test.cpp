@@ -2,6 +2,7 @@
 // among the other windows of the work area, the keys within it; a closing refused because the
 // order was closed elsewhere shows the order's cost account as stored.
 #include "closing_desk.h"
+#include "support/row_views.h"
 #include "repair/closing/closing_material_panel.h"
 #include "repair/closing/closing_record_panel.h"
 #include "repair/reception/reception_window.h"
@@ -81,10 +82,10 @@ TEST_F(ClosingDeskStaysTest, AClosedOrderLeavesTheDeskInFront)
     EXPECT_EQ(QApplication::focusWidget(), w->workList);
 }
 
-// Refused because another desk closed the order meanwhile, the material panel shows the cost
-// account the order has stored (none) and offers no other; a use chosen while the order was closed
-// elsewhere stores nothing and shows the order as stored.
-TEST_F(ClosingDeskStaysTest, ARefusedClosingShowsTheStoredCostAccount)
+// Refused because another desk closed the order meanwhile, the closing stores no cost account,
+// and the order's panels close with it: the list, read again without it, shows its first order
+// in its place; a use chosen while the order was closed elsewhere stores nothing either.
+TEST_F(ClosingDeskStaysTest, ARefusedClosingStoresNoCostAccountAndShowsTheFirstOrder)
 {
     open(kDeskOrder);
     // The material panel stays open behind the closing panel.
@@ -96,10 +97,10 @@ TEST_F(ClosingDeskStaysTest, ARefusedClosingShowsTheStoredCostAccount)
     ui::press(w->recordPanel->okButton);
     EXPECT_EQ(dialogs->texts(), QStringList({"本任务单已经销单或已作废，不能再次销单"}));
     EXPECT_TRUE(gConn.scalar("SELECT 材料成本对应科目 FROM PG派工单 WHERE 编号 = ?", {kDeskOrder}).isNull());
-    ASSERT_TRUE(w->materialPanel->isVisible());
-    EXPECT_EQ(w->materialPanel->accountBox->currentText(), "无对应科目");
-    EXPECT_FALSE(w->materialPanel->useBox->isEnabled());
-    EXPECT_FALSE(w->materialPanel->accountBox->isEnabled());
+    EXPECT_FALSE(w->materialPanel->isVisible());
+    EXPECT_EQ(RowView(w->workList).marked(), QList<int>{1});
+    EXPECT_EQ(w->numberBox->text(), w->workList->TextMatrix(1, 1));
+    EXPECT_NE(w->numberBox->text(), kDeskOrder);
 }
 
 TEST_F(ClosingDeskStaysTest, AUseChosenForAnOrderClosedElsewhereStoresNothing)
@@ -112,6 +113,6 @@ TEST_F(ClosingDeskStaysTest, AUseChosenForAnOrderClosedElsewhereStoresNothing)
     ui::choose(w->materialPanel->useBox, 1);
     EXPECT_EQ(dialogs->texts(), QStringList({"本任务单已经销单或已作废，不能再修改材料成本对应科目"}));
     EXPECT_TRUE(gConn.scalar("SELECT 材料成本对应科目 FROM PG派工单 WHERE 编号 = ?", {kDeskOrder}).isNull());
-    EXPECT_EQ(w->materialPanel->accountBox->currentText(), "无对应科目");
-    EXPECT_FALSE(w->materialPanel->accountBox->isEnabled());
+    EXPECT_FALSE(w->materialPanel->isVisible());
+    EXPECT_NE(w->numberBox->text(), kDeskOrder);
 }

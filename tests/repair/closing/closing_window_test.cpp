@@ -1,3 +1,4 @@
+#include "support/row_views.h"
 #include "closing_desk.h"
 #include "closing_fixture.h"
 #include "../fake_platform.h"
@@ -1033,23 +1034,21 @@ TEST_F(ClosingWindowTest, NegativeQuantitiesAndPricesAreRefused)
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修人工费清单 WHERE 任务单编号 = '00000302'").toInt(), 0);
 }
 
-// A line editor refused because another desk closed the order meanwhile shows the order as that
-// desk stored it, as the closing's own refusal does: its lines and totals, its state, off the
-// list, and nothing more to act on.
-TEST_F(ClosingWindowTest, ALineEditorRefusedForAnOrderClosedElsewhereShowsTheOrderAsStored)
+// A line editor refused because another desk closed the order meanwhile: as after the closing's
+// own refusal, the list is read again as stored, without the order, and its first order is
+// marked and shown in its place, the order's panels closed with nothing of the change stored.
+TEST_F(ClosingWindowTest, ALineEditorRefusedForAnOrderClosedElsewhereShowsTheFirstOrderInItsPlace)
 {
     const struct {
         const char* what;
         const char* atA;       // the other desk's last line change before it closed the order
         bool labour;           // the labour panel (else the materials)
-        const char* shown;     // the line's quantity and amount shown after the refusal
-        const char* total;     // the panel's total and the order's fee
         const char* refusal;
     } cases[] = {
         {"a material quantity stored", "UPDATE PG维修材料清单 SET 数量 = 3, 金额 = 75 WHERE 派工单编号 = '00000301' AND 材料编号 = 'DQ001'",
-         false, "3.00 75.00", "143.00", "本任务单已经销单或已作废，不能再修改材料清单"},
+         false, "本任务单已经销单或已作废，不能再修改材料清单"},
         {"a labour line deleted", "UPDATE PG维修人工费清单 SET 数量 = 2, 人工费 = 60 WHERE 任务单编号 = '00000301'", true,
-         "2.00 60.00", "60.00", "本任务单已经销单或已作废，不能再修改人工费清单"},
+         "本任务单已经销单或已作废，不能再修改人工费清单"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -1078,23 +1077,17 @@ TEST_F(ClosingWindowTest, ALineEditorRefusedForAnOrderClosedElsewhereShowsTheOrd
             ui::press(foot->okButton);
         }
         EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.refusal)});
-        // The lines and totals as stored.
-        ASSERT_TRUE(panel->isVisible());
-        EXPECT_EQ(g->TextMatrix(row, quantity) + " " + g->TextMatrix(row, amount), c.shown);
-        EXPECT_EQ(foot->totalBox->text(), c.total);
-        EXPECT_EQ((c.labour ? w->labourFeeBox : w->materialFeeBox)->text(), c.total);
-        // Closed: off the list, nothing more to act on.
-        EXPECT_EQ(w->stateLabel->text(), "已销单");
+        // Closed: off the list; the first order is the one shown and acted on.
+        EXPECT_FALSE(panel->isVisible());
         EXPECT_FALSE(column(w->workList, 1).contains("00000301"));
-        for (QPushButton* b : {foot->addButton, foot->okButton, foot->deleteButton, w->materialsButton, w->labourButton,
-                               w->requestButton, w->closeOrderButton})
-            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-        ui::clickCell(g, row, quantity);
-        EXPECT_FALSE(foot->cellEditor->isVisible());
+        EXPECT_EQ(RowView(w->workList).marked(), QList<int>{1});
+        EXPECT_EQ(w->numberBox->text(), w->workList->TextMatrix(1, 1));
+        EXPECT_EQ(w->stateLabel->text(), "尚未销单");
+        for (QPushButton* b : {w->materialsButton, w->labourButton, w->requestButton, w->closeOrderButton})
+            EXPECT_TRUE(b->isEnabled()) << b->text().toStdString();
         // Nothing of the refused change was stored.
         EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修人工费清单 WHERE 任务单编号 = '00000301'").toInt(), 1);
         EXPECT_DOUBLE_EQ(gConn.scalar("SELECT SUM(数量) FROM PG维修材料清单 WHERE 派工单编号 = '00000301'").toDouble(), 5);
-        ui::press(foot->closeButton);
     }
 }
 

@@ -472,14 +472,14 @@ TEST_F(ConfirmTest, AClickedOrderThatCannotBeReadLeavesNothingToConfirm)
     ASSERT_EQ(f->sheetBoxes(0)->text(), "甲");
     auto other = secondConnection();
 
-    // Gone from the register meanwhile: the list is read again and nothing is shown.
+    // Gone from the register meanwhile: the list is read again and its first order shown.
     other->execute("DELETE FROM PG派工单 WHERE 编号 = '00000002'");
     click(f, 2);
     EXPECT_EQ(dialogs->texts(), QStringList{"任务单 00000002 已不存在，列表已刷新。"});
     EXPECT_EQ(column(f->orderList, 1), QStringList({"00000001", "00000003"}));
-    EXPECT_EQ(f->shownOrderId(), 0);
-    EXPECT_EQ(f->sheetBoxes(0)->text(), "");
-    EXPECT_FALSE(f->detailButton->isEnabled());
+    EXPECT_EQ(f->shownOrderNo(), "00000001");
+    EXPECT_EQ(f->sheetBoxes(0)->text(), "甲");
+    EXPECT_TRUE(f->detailButton->isEnabled());
 
     // The read fails: the sheet of the order shown before is cleared, not kept for 确认.
     click(f, 1);

@@ -1,5 +1,6 @@
 #include "../reception_fixture.h"
 #include "../grid_cells.h"
+#include "support/row_views.h"
 #include "app/globals.h"
 #include "app/main_window.h"
 #include "app/program.h"
@@ -592,23 +593,21 @@ TEST_F(ReceptionTest, EditRefusedWhenAnotherWorkstationDispatchedMeanwhile)
     EXPECT_EQ(w->rowState(row), 1);
     EXPECT_FALSE(w->requestPanel->saveButton->isEnabled());
 
-    // A number that is gone is reported, not passed over in silence; nothing of it stays shown
-    // and no other order is chosen in its place.
+    // A number that is gone is reported, not passed over in silence; nothing of it stays shown:
+    // the list is read again, and the order shown before stays shown and marked.
     gConn.execute("DELETE FROM PG派工单 WHERE 编号 = '00000002'");
     dialogs->clear();
     // The chosen order is read as it is stored now: gone, it is reported as it is chosen.
     click("00000002");
     EXPECT_EQ(dialogs->texts(), QStringList{"任务单 00000002 已被其他用户删除，列表已刷新。"});
     EXPECT_EQ(rowOf("00000002"), -1);
-    EXPECT_EQ(w->requestPanel->requestTimeBox->text(), "");
-    EXPECT_EQ(w->requestPanel->appointmentBox->text(), "");
-    EXPECT_TRUE(w->workList->selectionModel()->selectedIndexes().isEmpty());
-    EXPECT_FALSE(w->requestPanel->saveButton->isEnabled());
+    EXPECT_EQ(RowView(w->workList).marked(), QList<int>{rowOf("00000008")});
+    EXPECT_EQ(w->requestPanel->numberBox->text(), "00000008");
 }
 
 // An undispatched order voided at another desk: a change saved or a void asked for here is told
-// that it was voided, and the order shows as a void made here leaves it (greyed, nothing to do
-// with it) until the next load, which no longer lists it.
+// that it was voided, and the list is read again as stored: the order is no longer listed, and
+// the first order is marked and shown in its place.
 TEST_F(ReceptionTest, AnOrderVoidedElsewhereIsToldAsVoidedAndShownVoided)
 {
     const struct {
@@ -639,13 +638,9 @@ TEST_F(ReceptionTest, AnOrderVoidedElsewhereIsToldAsVoidedAndShownVoided)
         EXPECT_EQ(dialogs->texts().last(), "这份报修单已被其他用户作废。");
         EXPECT_EQ(order(number).text(0, "撤消人"), "李秀英");
         EXPECT_EQ(order(number).text(0, "报修内容"), content);
-        const int row = rowOf(number);
-        EXPECT_EQ(w->rowState(row), -1);
-        EXPECT_EQ(w->workList->CellBackColor(row, 4), w->palette().color(QPalette::Button));
-        for (QPushButton* b : {w->requestPanel->saveButton, w->requestPanel->dispatchButton, w->requestPanel->voidButton})
-            EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
-        ui::press(w->filterBar->okButton);
         EXPECT_EQ(rowOf(number), -1);
+        EXPECT_EQ(RowView(w->workList).marked(), QList<int>{1});
+        EXPECT_EQ(w->requestPanel->numberBox->text(), w->workList->TextMatrix(1, 2));
     }
 }
 
@@ -819,7 +814,8 @@ TEST_F(ReceptionTest, DispatchRefusedWhenSomeoneElseGotThereFirst)
     ui::press(w->requestPanel->dispatchButton);
     EXPECT_EQ(dialogs->texts(), QStringList{"这份报修单已被其他用户作废。"});
     EXPECT_TRUE(order("00000002").isNull(0, "提交上级派工日期"));
-    EXPECT_EQ(w->rowState(rowOf("00000002")), -1);
+    // Read again as stored, the list no longer has it.
+    EXPECT_EQ(rowOf("00000002"), -1);
 }
 
 TEST_F(ReceptionTest, VoidAsksAndRespectsAClosingElsewhere)

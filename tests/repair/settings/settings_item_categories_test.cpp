@@ -230,7 +230,8 @@ TEST_F(ItemCategoriesTest, DeletingTheLastCategoryReturnsToAddingWithAnEditableC
 }
 
 // A category deleted at another desk while this one shows it: the save and the delete say so
-// and the category leaves the list; the others stay as they were.
+// and the category leaves the list read again; the others stay as they were, the first of them
+// shown in its place.
 TEST_F(ItemCategoriesTest, ACategoryDeletedAtAnotherDeskIsToldAndLeavesTheList)
 {
     loadDemo();
@@ -249,11 +250,12 @@ TEST_F(ItemCategoriesTest, ACategoryDeletedAtAnotherDeskIsToldAndLeavesTheList)
                                       : QStringList{"确认要删除 土建维修 类别？", "这个维修项目类别已被其他用户删除。"};
         EXPECT_EQ(dialogs->texts(), told);
         EXPECT_EQ(items(f), (QStringList{"1 水电维修", "3 门窗锁具", "10 空调暖通"}));
-        EXPECT_EQ(f->categoryList->selectedItems().size(), 0);
-        EXPECT_EQ(f->nameBox->text(), "");
+        ASSERT_EQ(f->categoryList->selectedItems().size(), 1);
+        EXPECT_EQ(f->categoryList->selectedItems().first()->text(), "1 水电维修");
+        EXPECT_EQ(f->nameBox->text(), "水电维修");
         EXPECT_EQ(rows("2"), 0);
         EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 维修项目类别 WHERE 名称 = ?", {"土建修缮"}).toInt(), 0);
-        EXPECT_FALSE(f->deleteButton->isEnabled());
+        EXPECT_TRUE(f->deleteButton->isEnabled());
         closeForm(f);
         exec("INSERT INTO 维修项目类别 (编号, 名称) VALUES ('2', '土建维修');");
     }
