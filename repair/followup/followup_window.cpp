@@ -17,6 +17,7 @@
 #include "repair/followup/followup_store.h"
 #include "repair/order_list.h"
 #include "repair/followup/questionnaire_store.h"
+#include "repair/unsaved_question.h"
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -411,10 +412,7 @@ void FollowUpWindow::buildVisitPanel()
     connect(opinionEditor, &QPlainTextEdit::textChanged, this, [this] { opinionTyped(); });
     connect(answerEditor, &QLineEdit::textEdited, this, [this] { answerTyped(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { saveClicked(); });
-    connect(closeButton, &QPushButton::clicked, this, [this] {
-        closeEditors();
-        m_editor.setMode(m_editor.record().id ? Mode::Shown : Mode::Empty);
-    });
+    connect(closeButton, &QPushButton::clicked, this, [this] { closeVisit(); });
     opensByButtonAndKeys(visitTimeBox, visitTimeButton,
                          [this] { visitTimePicker->openUnder(visitTimeButton, 0, visitTimeBox->text()); });
 }
@@ -428,6 +426,14 @@ void FollowUpWindow::resizeEvent(QResizeEvent* e)
 
 bool FollowUpWindow::eventFilter(QObject* o, QEvent* e)
 {
+    // Esc in an editor puts the editor away, not the questionnaire.
+    if ((o == opinionEditor || o == answerEditor) && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier && m_editRow >= 0) {
+            giveUpEditor();
+            return true;
+        }
+    }
     if (o == numberBox && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -600,7 +606,45 @@ void FollowUpWindow::closeEditors()
     opinionEditor->hide();
     answerEditor->hide();
     m_editRow = -1;
+    m_beforeEdit.clear();
 }
+
+void FollowUpWindow::giveUpEditor()
+{
+    const bool opinion = opinionEditor->isVisible();
+    const int row = m_editRow;
+    const QList<Line> before = m_beforeEdit;
+    closeEditors();
+    for (const Line& l : before)
+        m_answers->update(m_answers->rowOf(l.id), l);
+    answerGrid->setFocus(Qt::OtherFocusReason);
+    answerGrid->setRow(row);
+    answerGrid->setCol(opinion ? QOpinion : QAnswer);
+}
+
+bool FollowUpWindow::mayDropAnswers()
+{
+    if (m_editor.mode() != Mode::Visiting)
+        return true;
+    const QList<Line>& given = m_answers->lines();
+    bool any = false;
+    for (int i = 0; i < given.size() && !any; ++i) {
+        const Line& l = given[i];
+        const Line* fresh = i < m_questionnaire.size() ? &m_questionnaire[i] : nullptr;
+        any = !fresh || l.box != fresh->box || l.answer != fresh->answer || l.opinionEntered != fresh->opinionEntered;
+    }
+    return !any || dropUnsavedNew(QStringLiteral("任务单") + m_editor.record().number + QStringLiteral("的回访记录"));
+}
+
+void FollowUpWindow::closeVisit()
+{
+    if (!mayDropAnswers())
+        return;
+    closeEditors();
+    m_editor.setMode(m_editor.record().id ? Mode::Shown : Mode::Empty);
+}
+
+bool FollowUpWindow::Form_QueryUnload() { return mayDropAnswers(); }
 
 void FollowUpWindow::answerClicked()
 {
@@ -630,10 +674,14 @@ void FollowUpWindow::answerClicked()
         g->setCol(c);
     } else if (c == QAnswer) {
         m_editRow = r;
+        m_beforeEdit = {*clicked};
         answerEditor->setText(clicked->answer);
         g->placeEditor(answerEditor, r, QAnswer);
     } else if (c == QOpinion) {
         m_editRow = first;
+        m_beforeEdit.clear();
+        for (int i = first; i <= last; ++i)
+            m_beforeEdit << *m_answers->lineAt(i);
         {
             const QSignalBlocker quiet(opinionEditor);
             opinionEditor->setPlainText(clicked->opinionEntered ? clicked->opinion : QString());
