@@ -1228,3 +1228,51 @@ TEST_F(ReceptionTest, TheWindowFitsTheWorkAreaOfAScreenScaledOneAndAHalfTimes)
     const auto middle = [this](QWidget* c) { return c->mapTo(w, c->rect().center()).y(); };
     EXPECT_LT(std::abs(middle(w->legendTexts[3]) - middle(w->filterBar->okButton)), w->filterBar->okButton->height() / 2);
 }
+
+// A time refused gives the keys back to its box with the refused text selected: what is typed
+// next replaces it, never goes on after it.
+TEST_F(ReceptionTest, ARefusedTimeIsSelectedSoThatTheCorrectionReplacesIt)
+{
+    open();
+    struct Case {
+        const char* name;
+        TextBox* box;
+        QPushButton* picker;   // the "…" whose value box is refused, else the save
+        const char* typed;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"报修时间 at the save", w->requestPanel->requestTimeBox, nullptr, "2026-12-32 10:00",
+         "报修时间不是有效的日期时间：2026-12-32 10:00"},
+        {"预约时间 at the save", w->requestPanel->appointmentBox, nullptr, "2026-12-14 24:00",
+         "预约时间不是有效的日期时间：2026-12-14 24:00"},
+        {"报修时间's picker", w->requestPanel->requestTimeBox, w->requestPanel->requestTimeButton,
+         "2026-02-30 25:61", "报修时间不是有效的日期时间：2026-02-30 25:61"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->clear();
+        ui::press(w->requestPanel->newButton);
+        typeInto(w->requestPanel->requesterBox, "甲");
+        typeInto(w->requestPanel->contentBox, "漏水");
+        QLineEdit* refused = c.box->line();
+        if (c.picker) {
+            ui::press(c.picker);
+            refused = w->timePicker->valueBox;
+            ui::replaceText(refused, QString::fromUtf8(c.typed));
+            ui::press(w->timePicker->okButton);
+        } else {
+            typeInto(c.box, c.typed);
+            ui::press(w->requestPanel->saveButton);
+        }
+        EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.told)});
+        ASSERT_EQ(QApplication::focusWidget(), refused);
+        ui::type(QApplication::focusWidget(), "2026-12-17 12:15");
+        EXPECT_EQ(refused->text(), "2026-12-17 12:15");
+        if (c.picker)
+            ui::press(w->timePicker->cancelButton);
+        dialogs->answers.enqueue(vbYes);
+        ui::press(w->requestPanel->newButton);
+    }
+}
+
