@@ -210,6 +210,8 @@ QWidget* stopOf(QWidget* w, const QList<QWidget*>& stops, QWidget* scope)
 
 // The text typed into a month calendar, held on the calendar while it is being typed.
 constexpr char kTypedDate[] = "keysTypedDate";
+// Set while the calendar's frame says the typed text is no date it takes.
+constexpr char kTypedDateRefused[] = "keysTypedDateRefused";
 // A calendar's day table, shown with the calendar.
 QAbstractItemView* dayTable(QCalendarWidget* calendar) { return calendar->findChild<QAbstractItemView*>(); }
 // The calendar whose day table `w` is.
@@ -445,6 +447,7 @@ private:
     static void showTypedDate(QCalendarWidget* calendar, const QString& typed, bool refused = false)
     {
         calendar->setProperty(kTypedDate, typed);
+        calendar->setProperty(kTypedDateRefused, refused);
         auto* frame = calendar->findChild<QLabel*>(QStringLiteral("typedDate"), Qt::FindDirectChildrenOnly);
         if (!frame) {
             frame = new QLabel(calendar);
@@ -472,6 +475,7 @@ private:
     static void dropTypedDate(QCalendarWidget* calendar)
     {
         calendar->setProperty(kTypedDate, QVariant());
+        calendar->setProperty(kTypedDateRefused, QVariant());
         if (auto* frame = calendar->findChild<QLabel*>(QStringLiteral("typedDate"), Qt::FindDirectChildrenOnly))
             frame->hide();
     }
@@ -919,6 +923,12 @@ void focusFirstStopOnceShown(QWidget* window)
 void neverFirstStop(QWidget* w)
 {
     w->setProperty("keysNeverFirst", true);
+}
+
+bool showsRefusedTypedDate(const QWidget* w)
+{
+    const QWidget* calendar = qobject_cast<const QCalendarWidget*>(w) ? w : calendarOfTable(const_cast<QWidget*>(w));
+    return calendar && calendar->property(kTypedDateRefused).toBool();
 }
 
 }

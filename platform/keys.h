@@ -53,4 +53,8 @@ void focusFirstStopOnceShown(QWidget* window);
 // after it takes them instead.
 void neverFirstStop(QWidget* w);
 
+// Whether `w` is a month calendar's day table (or the calendar) that shows a typed date it refused:
+// Esc there gives the typing up and nothing more, whatever the calendar lies in.
+bool showsRefusedTypedDate(const QWidget* w);
+
 }
