@@ -72,6 +72,7 @@ ReceptionWindow::ReceptionWindow(QWidget* parent) : Form(parent)
 
     addressPicker = new AddressPicker(gConn, this);
     equipmentPicker = new EquipmentPicker(gConn, this);
+    equipmentPicker->takeCategories();
     suitePicker = new SuiteFacilityPicker(gConn, this);
     repairmanPicker = new RepairmanPicker(this);
     timePicker = new DateTimePicker(this);
