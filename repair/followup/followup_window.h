@@ -113,6 +113,8 @@ public:
     bool opinionEntered(int row) const;
     // The picture of an option's box in the grid.
     static QPixmap boxPicture(bool ticked);
+    // What an answer cell shows: an option indented beside its box, or the free answer as typed.
+    static QString answerCell(const AnswerLine& l);
     // The order the visit is for (0: none; after a save until the next click).
     qint64 shownId() const { return m_editor.record().id; }
 
