@@ -10,6 +10,7 @@
 #include "platform/grid_edit.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "widgets/box_look.h"
 #include "widgets/date_picker.h"
 #include "widgets/number_text.h"
@@ -409,8 +410,7 @@ void EquipmentCardWindow::save()
         if (b.kind == Kind::Number && text != m_editor.record().*b.member && parseNumber(text, &n) && n < 0)
             refused = QString::fromUtf8(b.column) + QStringLiteral("不能为负数");
         if (!refused.isEmpty()) {
-            MsgBox(refused);
-            b.widget->setFocus();
+            Refuse(b.widget, refused);
             return;
         }
     }
@@ -455,8 +455,7 @@ void EquipmentCardWindow::save()
             fields.prepend({"部门编号", r.department});
             const QString exists = r.code + " 编号已经存在，请输入新的编号";
             if (equipmentExists(gConn, r.code)) {
-                MsgBox(exists);
-                codeBox->setFocus();
+                Refuse(codeBox, exists);
                 return;
             }
             try {
@@ -470,8 +469,7 @@ void EquipmentCardWindow::save()
             } catch (const DbError& e) {
                 if (!e.isUniqueViolation())
                     throw;
-                MsgBox(exists);
-                codeBox->setFocus();
+                Refuse(codeBox, exists);
                 return;
             }
         } else {

@@ -45,6 +45,13 @@ protected:
         const Qt::FocusReason why = e->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(e)->reason() : Qt::OtherFocusReason;
         if (esc || why == Qt::TabFocusReason || why == Qt::BacktabFocusReason || why == Qt::MouseFocusReason)
             m_departments.revert();
+        // Space chooses as Enter does.
+        if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space
+            && static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+            QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QCoreApplication::sendEvent(m_departments.tree(), &enter);
+            return true;
+        }
         return esc;
     }
 

@@ -12,6 +12,7 @@
 #include "platform/flexgrid.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "platform/shell.h"
 #include "platform/treeview.h"
 #include "platform/vb.h"
@@ -334,9 +335,7 @@ void EquipmentRegisterWindow::save()
         return;
     QWidget* focus = nullptr;
     if (const QString refused = refusal(&focus); !refused.isEmpty()) {
-        MsgBox(refused);
-        if (focus)
-            focus->setFocus();
+        Refuse(focus, refused);
         return;
     }
     tidyTyped();

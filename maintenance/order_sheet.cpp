@@ -1,4 +1,5 @@
 #include "maintenance/order_sheet.h"
+#include "platform/keys.h"
 #include "platform/printer.h"
 #include "widgets/picker_panel.h"
 #include "widgets/twips.h"
@@ -207,6 +208,11 @@ void OrderSheet::openCalendar(int index)
     QWidget* under = box(index);
     const int left = index == DoneDate || index == IssuedDate ? 0 : under->width() - calendar->width();
     m_calendarFor = index;
+    // What a day it does not offer is refused for: the box's caption.
+    Keys::nameCalendarFor(calendar, index == DoneDate     ? QStringLiteral("完成时间")
+                                    : index == IssuedDate ? QStringLiteral("出单日期")
+                                    : index == ClosedDate ? QStringLiteral("销单日期")
+                                                          : QStringLiteral("维保日期"));
     showDropDown(calendar, under, {.cell = QRect(left, 0, calendar->width(), under->height()), .above = index != WorkDate});
 }
 

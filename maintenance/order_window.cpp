@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "platform/printer.h"
 #include "widgets/date_time_text.h"
 #include "widgets/picker_panel.h"
@@ -522,8 +523,7 @@ Order OrderWindow::edited() const
 void OrderWindow::save()
 {
     if (!sheet->text(WorkDate).trimmed().isEmpty() && !dateOf(sheet->text(WorkDate)).isValid()) {
-        MsgBox("请输入合法维保日期", vbOKOnly);
-        sheet->box(WorkDate)->setFocus();
+        Refuse(sheet->box(WorkDate), "请输入合法维保日期", vbOKOnly);
         return;
     }
     if (!m_editor.accept())
@@ -621,8 +621,7 @@ void OrderWindow::dispatchShown()
     // A name of blanks is no name.
     const QString issuedBy = sheet->text(IssuedBy).trimmed();
     if (issuedBy.isEmpty()) {
-        MsgBox("请输入派单人", vbOKOnly);
-        sheet->box(IssuedBy)->setFocus();
+        Refuse(sheet->box(IssuedBy), "请输入派单人", vbOKOnly);
         return;
     }
     const QDateTime issued = dateOf(sheet->text(IssuedDate));
@@ -630,6 +629,7 @@ void OrderWindow::dispatchShown()
         MsgBox("请输入合法派单日期", vbOKOnly);
         sheet->setText(IssuedDate, Clock::today().toString("yyyy-MM-dd"));
         sheet->box(IssuedDate)->setFocus();
+        selectForRetyping(sheet->box(IssuedDate));
         return;
     }
     if (!m_editor.accept())
@@ -663,6 +663,7 @@ void OrderWindow::closeShown()
         if (c.refill)
             sheet->setText(c.box, c.refill());
         sheet->box(c.box)->setFocus();
+        selectForRetyping(sheet->box(c.box));
         return;
     }
     if (!m_editor.accept())

@@ -9,6 +9,7 @@
 #include "platform/flexgrid.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "widgets/box_look.h"
 #include "widgets/equipment_picker.h"
 #include "widgets/number_text.h"
@@ -343,8 +344,7 @@ std::optional<PlanPeriod> PlanWindow::queriedPeriod(bool tell)
     const std::optional<int> year = parsePlanYear(yearBox->text());
     if (!refusal.isEmpty() || !year) {
         if (tell) {
-            MsgBox(refusal, vbInformation);
-            yearBox->setFocus();
+            Refuse(yearBox, refusal, vbInformation);
         }
         return std::nullopt;
     }

@@ -290,6 +290,13 @@ void GridEditKit::setDateEditor(QLineEdit* box)
     // so that this one sees the keys first); what the shape refuses is told beside the box.
     box->installEventFilter(this);
     connect(box, &QLineEdit::inputRejected, this, [this] { refuseDateKey(); });
+    // A day typed in any of its forms (2027-3-15) shows in the cell as every date shows, before
+    // what the window works out from the cell.
+    connect(m_date, &GridCellEditor::committed, this, [this](int row, int col, const QString& typed) {
+        const QString shown = gridedit::dateText(gridedit::parseDate(typed));
+        if (!shown.isEmpty() && shown != typed)
+            m_grid->setTextMatrix(row, col, shown);
+    });
 }
 
 QString GridEditKit::headerLabel(int col) const

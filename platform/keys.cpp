@@ -211,6 +211,10 @@ QWidget* stopOf(QWidget* w, const QList<QWidget*>& stops, QWidget* scope)
 
 // The text typed into a month calendar, held on the calendar while it is being typed.
 constexpr char kTypedDate[] = "keysTypedDate";
+// Set while the calendar's frame says the typed text is no date it takes.
+constexpr char kTypedDateRefused[] = "keysTypedDateRefused";
+// The box a calendar is open for, named in what it tells.
+constexpr char kDateName[] = "keysDateName";
 // A calendar's day table, shown with the calendar.
 QAbstractItemView* dayTable(QCalendarWidget* calendar) { return calendar->findChild<QAbstractItemView*>(); }
 // The calendar whose day table `w` is.
@@ -507,8 +511,16 @@ private:
     {
         const QString typed = calendar->property(kTypedDate).toString();
         const QDate date = gridedit::parseDate(typed);
-        if (!date.isValid() || date < calendar->minimumDate() || date > calendar->maximumDate()) {
-            showTypedDate(calendar, typed, true);
+        if (!date.isValid()) {
+            showTypedDate(calendar, typed, QStringLiteral("不是有效的日期"));
+            return false;
+        }
+        // A real day the calendar does not offer: told why, naming the box it is for.
+        if (date < calendar->minimumDate() || date > calendar->maximumDate()) {
+            const QString range = calendar->minimumDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("至")
+                                  + calendar->maximumDate().toString(QStringLiteral("yyyy-MM-dd"));
+            showTypedDate(calendar, typed,
+                          calendar->property(kDateName).toString() + QStringLiteral("只能是") + range + QStringLiteral("的日期"));
             return false;
         }
         dropTypedDate(calendar);
@@ -516,9 +528,12 @@ private:
         return true;
     }
 
-    static void showTypedDate(QCalendarWidget* calendar, const QString& typed, bool refused = false)
+    // `refusal`, when not empty, says why the typed text is not taken.
+    static void showTypedDate(QCalendarWidget* calendar, const QString& typed, const QString& refusal = {})
     {
+        const bool refused = !refusal.isEmpty();
         calendar->setProperty(kTypedDate, typed);
+        calendar->setProperty(kTypedDateRefused, refused);
         auto* frame = calendar->findChild<QLabel*>(QStringLiteral("typedDate"), Qt::FindDirectChildrenOnly);
         if (!frame) {
             frame = new QLabel(calendar);
@@ -529,7 +544,7 @@ private:
             frame->setAutoFillBackground(true);
             frame->setMargin(4);
         }
-        frame->setText(refused ? typed + QStringLiteral("\n不是有效的日期") : typed);
+        frame->setText(refused ? typed + QStringLiteral("\n") + refusal : typed);
         QPalette look = calendar->palette();
         look.setColor(QPalette::WindowText, refused ? QColor(Qt::red) : calendar->palette().color(QPalette::Text));
         look.setColor(QPalette::Window, calendar->palette().color(QPalette::Base));
@@ -546,6 +561,7 @@ private:
     static void dropTypedDate(QCalendarWidget* calendar)
     {
         calendar->setProperty(kTypedDate, QVariant());
+        calendar->setProperty(kTypedDateRefused, QVariant());
         if (auto* frame = calendar->findChild<QLabel*>(QStringLiteral("typedDate"), Qt::FindDirectChildrenOnly))
             frame->hide();
     }
@@ -993,6 +1009,14 @@ void focusFirstStopOnceShown(QWidget* window)
 void neverFirstStop(QWidget* w)
 {
     w->setProperty("keysNeverFirst", true);
+}
+
+void nameCalendarFor(QCalendarWidget* calendar, const QString& name) { calendar->setProperty(kDateName, name); }
+
+bool showsRefusedTypedDate(const QWidget* w)
+{
+    const QWidget* calendar = qobject_cast<const QCalendarWidget*>(w) ? w : calendarOfTable(const_cast<QWidget*>(w));
+    return calendar && calendar->property(kTypedDateRefused).toBool();
 }
 
 }

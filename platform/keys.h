@@ -10,6 +10,8 @@
 class QAbstractButton;
 class QWidget;
 
+class QCalendarWidget;
+
 namespace Keys {
 
 // Puts the conventions in place for the whole application, the style that shows the focus
@@ -52,5 +54,13 @@ void focusFirstStopOnceShown(QWidget* window);
 // A stop the keys never start on as its window opens (a 退出 leading a top bar): the first stop
 // after it takes them instead.
 void neverFirstStop(QWidget* w);
+
+// A month calendar that serves several boxes names the one it is open for: a real day typed into
+// it that it does not offer is refused naming that box and the days it offers.
+void nameCalendarFor(QCalendarWidget* calendar, const QString& name);
+
+// Whether `w` is a month calendar's day table (or the calendar) that shows a typed date it refused:
+// Esc there gives the typing up and nothing more, whatever the calendar lies in.
+bool showsRefusedTypedDate(const QWidget* w);
 
 }

@@ -5,6 +5,9 @@
 
 class QWidget;
 
-// Tells `text` (as MsgBox does), then puts the focus on `at`; a one-line box gets its text
-// selected, so that typing replaces what was refused.
+// Tells `text` (as MsgBox does), then puts the focus on `at`; a box that is typed into (a line
+// box, a date or number box, an editable combo box's line) gets its text selected, so that
+// typing replaces what was refused rather than adding to it.
 void Refuse(QWidget* at, const QString& text, int flags = vbOKOnly, const QString& title = QString());
+// Selects the text of such a box, for a refusal a window tells in a way of its own.
+void selectForRetyping(QWidget* box);

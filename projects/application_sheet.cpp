@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "projects/application_rules.h"
 #include "projects/attachment_files.h"
 #include "projects/project_look.h"
@@ -291,8 +292,7 @@ void ApplicationSheet::save()
     Project p = m_editor.edited();
     // A date left as it was read (a time with it, shown as stored) is kept; a typed one is a day.
     if (!m_editor.fields().showsAsHeld(dateBox) && !QDate::fromString(p.applied, QStringLiteral("yyyy-MM-dd")).isValid()) {
-        MsgBox(QStringLiteral("申报日期不是有效的日期，请按“年-月-日”输入，如 2026-12-13"));
-        dateBox->setFocus();
+        Refuse(dateBox, QStringLiteral("申报日期不是有效的日期，请按“年-月-日”输入，如 2026-12-13"));
         return;
     }
     if (mode == Mode::Adding && p.office.isEmpty()) {

@@ -8,4 +8,9 @@ void lookReadOnly(QLineEdit* box)
     QPalette p = box->palette();
     p.setColor(QPalette::Base, p.color(QPalette::Window));
     box->setPalette(p);
+    // Only the program fills it: whatever it is given shows from its start, however long.
+    QObject::connect(box, &QLineEdit::textChanged, box, [box] {
+        if (box->isReadOnly())
+            box->setCursorPosition(0);
+    });
 }

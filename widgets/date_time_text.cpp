@@ -3,17 +3,20 @@
 
 QDateTime parseRepairDateTime(const QString& text)
 {
+    // The day as the date boxes take it (2027-03-15, 2027/3/15, 20270315), then the time.
     static const QRegularExpression re(
-        "^\\s*(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})(?:[ T]+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$");
+        "^\\s*(?:(\\d{4})[-/.](\\d{1,2})[-/.](\\d{1,2})|(\\d{4})(\\d{2})(\\d{2}))"
+        "(?:[ T]+(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2}))?)?\\s*$");
     const auto m = re.match(text);
     if (!m.hasMatch())
         return {};
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const int day = m.captured(1).isEmpty() ? 4 : 1;
+    const QDate d(m.captured(day).toInt(), m.captured(day + 1).toInt(), m.captured(day + 2).toInt());
     if (!d.isValid())
         return {};
-    if (m.captured(4).isEmpty())
+    if (m.captured(7).isEmpty())
         return QDateTime(d, QTime(0, 0));
-    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).isEmpty() ? 0 : m.captured(6).toInt());
+    const QTime t(m.captured(7).toInt(), m.captured(8).toInt(), m.captured(9).isEmpty() ? 0 : m.captured(9).toInt());
     if (!t.isValid())
         return {};
     return QDateTime(d, t);

@@ -3,6 +3,7 @@
 #include "platform/clock.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QKeyEvent>
@@ -318,8 +319,7 @@ void DateTimePicker::accept()
     const QString value = valueBox->text();
     // The same refusal as the save's: an impossible date never reaches the box.
     if (!value.trimmed().isEmpty() && !parseRepairDateTime(value).isValid()) {
-        MsgBox(impossibleTimeText(m_name, value.trimmed()));
-        valueBox->setFocus();
+        Refuse(valueBox, impossibleTimeText(m_name, value.trimmed()));
         return;
     }
     hide();

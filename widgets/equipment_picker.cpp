@@ -43,7 +43,7 @@ EquipmentPicker::EquipmentPicker(Connection& c, QWidget* parent, const QString& 
     resize(380, 400);
     // The node the keys or a click make current decides whether 选择 is live.
     connect(tree, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem* n) { chooseButton->setEnabled(n && TreeView::key(n).startsWith('S')); });
+            [this](QTreeWidgetItem* n) { chooseButton->setEnabled(takes(n)); });
     connect(chooseButton, &QPushButton::clicked, this, [this] { choose(); });
     pickOnEnter(tree, [this] { return choose(); });
 }
@@ -80,10 +80,15 @@ void EquipmentPicker::load(const QString& deptCode)
     chooseButton->setEnabled(false);
 }
 
+bool EquipmentPicker::takes(const QTreeWidgetItem* n) const
+{
+    return n && (TreeView::key(n).startsWith('S') || (m_categories && TreeView::key(n).startsWith('T')));
+}
+
 bool EquipmentPicker::choose()
 {
     QTreeWidgetItem* n = tree->SelectedItem();
-    if (!n || !TreeView::key(n).startsWith('S'))
+    if (!takes(n))
         return false;
     EquipmentPick e;
     e.code = beforeBlank(n->text(0));

@@ -37,12 +37,17 @@ class EquipmentPicker : public TreePickerPanel {
 public:
     EquipmentPicker(Connection& c, QWidget* parent, const QString& heading = QStringLiteral("报修设备"));
     void load(const QString& deptCode);
+    // A category node is taken too, its code and name as an equipment's (the repair request's
+    // equipment may be a whole system); by default only equipment is.
+    void takeCategories() { m_categories = true; }
 signals:
     void picked(const EquipmentPick& e);
 private:
+    bool takes(const QTreeWidgetItem* n) const;
     // Takes the current node; false when it is none to take.
     bool choose();
     Connection& m_conn;
+    bool m_categories = false;
 };
 
 class SuiteFacilityPicker : public TreePickerPanel {

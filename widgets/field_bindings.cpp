@@ -3,6 +3,7 @@
 #include "platform/grid_edit.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "widgets/money_box.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -181,8 +182,6 @@ bool FieldBindingsBase::accept() const
     const QString message = refusal(&at);
     if (message.isEmpty())
         return true;
-    MsgBox(message);
-    if (at)
-        at->setFocus();
+    Refuse(at, message);
     return false;
 }

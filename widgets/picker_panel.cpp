@@ -1,4 +1,5 @@
 #include "widgets/picker_panel.h"
+#include "platform/keys.h"
 #include "platform/flexgrid.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -98,6 +99,10 @@ protected:
                 || static_cast<QKeyEvent*>(e)->modifiers() != Qt::NoModifier)
                 return false;
             if (target != m_w && !m_w->isAncestorOf(target) && target != also)
+                return false;
+            // A calendar in it saying a typed date is none: Esc gives up that typing alone, as in
+            // a date box's calendar.
+            if (Keys::showsRefusedTypedDate(target))
                 return false;
             m_close();
             return true;

@@ -12,6 +12,7 @@
 #include "platform/clock.h"
 #include "platform/input_limits.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "platform/treeview.h"
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,9 +37,7 @@ QStringList userDepartments(const DrafterChoice* drafter)
 
 void refuse(const QString& text, QWidget* focus = nullptr)
 {
-    MsgBox(text, vbInformation);
-    if (focus)
-        focus->setFocus();
+    Refuse(focus, text, vbInformation);
 }
 }
 

@@ -6,6 +6,7 @@
 #include "platform/input_limits.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "widgets/picker_panel.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -421,8 +422,7 @@ void SavedRouteEditor::confirmName()
         return;
     }
     if (result == routestore::Saved::NoName) {
-        MsgBox("请输入路径名称");
-        nameBox->setFocus();
+        Refuse(nameBox, "请输入路径名称");
         return;
     }
     namePanel->hide();

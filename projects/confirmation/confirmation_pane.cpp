@@ -5,6 +5,7 @@
 #include "platform/flexgrid.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "projects/confirmation/confirmation_rules.h"
 #include "projects/project_frame.h"
 #include "services/jpeg.h"
@@ -265,9 +266,8 @@ void ConfirmationPane::complete()
     const QDate date = typedDate(s.date);
     if (!date.isValid()) {
         // Nothing typed is asked for; a text that is no day is told as such.
-        MsgBox(s.date.trimmed().isEmpty() ? QStringLiteral("请输入确认处理日期")
+        Refuse(dateBox, s.date.trimmed().isEmpty() ? QStringLiteral("请输入确认处理日期")
                                           : QStringLiteral("确认处理日期不是有效的日期，请按“年-月-日”输入，如 2026-12-13"));
-        dateBox->setFocus();
         return;
     }
     if (s.signer.trimmed().isEmpty()) {

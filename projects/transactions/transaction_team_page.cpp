@@ -41,8 +41,7 @@ bool teamFits(QLineEdit* box, const QString& team)
     const QString tooLong = fieldCheckMessage({{QStringLiteral("施工单位"), team, QStringLiteral("零星工程立项记录"), QStringLiteral("施工单位")}});
     if (tooLong.isEmpty())
         return true;
-    MsgBox(tooLong);
-    box->setFocus();
+    Refuse(box, tooLong);
     return false;
 }
 
@@ -401,8 +400,7 @@ void TeamPage::saveContract()
                 return;
             }
             if (outcome == ContractOutcome::BelowPaid) {
-                MsgBox(QStringLiteral("合同金额不能小于已付款金额：") + vb::centsText(paid));
-                amountBox->setFocus();
+                Refuse(amountBox, QStringLiteral("合同金额不能小于已付款金额：") + vb::centsText(paid));
                 return;
             }
             if (outcome == ContractOutcome::ChangedElsewhere) {

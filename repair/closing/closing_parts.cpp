@@ -5,6 +5,7 @@
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "repair/closing/closing_store.h"
+#include "widgets/box_look.h"
 #include "widgets/picker_panel.h"
 #include <QAbstractItemView>
 #include <QHBoxLayout>
@@ -124,7 +125,8 @@ QHBoxLayout* totalRow(const QString& label, QLineEdit* total, std::initializer_l
 QLineEdit* lineBox(QWidget* parent, bool typed)
 {
     auto* e = new QLineEdit(parent);
-    e->setReadOnly(!typed);
+    if (!typed)
+        lookReadOnly(e);
     return e;
 }
 

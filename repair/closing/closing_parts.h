@@ -124,7 +124,7 @@ QHBoxLayout* totalRow(const QString& label, QLineEdit* total, std::initializer_l
 // full on hover.
 void showFee(QLineEdit* box, const QString& text, const QString& why);
 
-// A line box; read-only unless `typed`.
+// A line box; unless `typed`, read-only with the look of a box only the window fills.
 QLineEdit* lineBox(QWidget* parent, bool typed = false);
 
 // The width of a line grid's column, twips: its heading with a margin; an empty heading hides it.

@@ -120,6 +120,8 @@ void ClosingRecordPanel::build()
     g->addWidget(signedCheck, 5, 0);
     auto* sign = new QHBoxLayout;
     sign->addWidget(new QLabel("签字人", this));
+    // Room for a name however little the window is: the rating options give way first.
+    signerBox->setMinimumWidth(signerBox->fontMetrics().horizontalAdvance(QStringLiteral("欧阳某某某")) + 12);
     sign->addWidget(signerBox);
     sign->addWidget(new QLabel("报修人对服务评价", this));
     // Each option set lies in a group widget of its own: a choice clears only its own set.
@@ -151,6 +153,8 @@ void ClosingRecordPanel::build()
     for (int i = 0; i < 3; ++i) {
         // Wide enough for the largest amount, or for the word why there is none.
         feeBoxes[i]->setMinimumWidth(feeBoxes[i]->fontMetrics().horizontalAdvance(QStringLiteral("超过9999999999999.99")) + 16);
+        // Worked out from the stored lines, never typed: Tab passes them by.
+        feeBoxes[i]->setFocusPolicy(Qt::ClickFocus);
         fl->addWidget(new QLabel(QString::fromUtf8(amounts[i]), fund), 3 + i, 0);
         fl->addWidget(feeBoxes[i], 3 + i, 1);
     }

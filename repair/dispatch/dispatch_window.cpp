@@ -7,6 +7,7 @@
 #include "platform/input_limits.h"
 #include "platform/listitems.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "repair/lookups.h"
 #include "repair/order_list.h"
 #include "app/repair_order.h"
@@ -416,13 +417,11 @@ void DispatchWindow::dispatchShown()
     const OrderRow picked = m_editor.edited();
     const QString man = repairmanBox->text();
     if (man.isEmpty()) {
-        MsgBox("请确定维修人员");
-        repairmanBox->setFocus();
+        Refuse(repairmanBox, "请确定维修人员");
         return;
     }
     if (man == kContractor && picked.contractor.isEmpty()) {
-        MsgBox("请确定维修单位");
-        repairmanBox->setFocus();
+        Refuse(repairmanBox, "请确定维修单位");
         return;
     }
     const QDateTime now = Clock::now();

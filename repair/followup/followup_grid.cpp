@@ -1,4 +1,6 @@
 #include "repair/followup/followup_grid.h"
+#include "app/db_errors.h"
+#include "platform/db.h"
 
 namespace followupgrid {
 
@@ -15,6 +17,16 @@ void setHeaders(FlexGrid* grid, const Header* headers, int count)
         grid->setFixedAlignment(c, flexAlignCenterCenter);
         const bool hidden = h.isEmpty() && headers[c].blanks == 0;
         grid->setColWidth(c, hidden ? 0 : grid->textWidthTwips(h + QString(headers[c].blanks, '0')) + 180);
+    }
+}
+
+std::optional<QList<questionnaire::Question>> readQuestionnaire()
+{
+    try {
+        return questionnaire::load(gConn);
+    } catch (const DbError& e) {
+        reportDbError(e);
+        return std::nullopt;
     }
 }
 

@@ -29,15 +29,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QVBoxLayout>
-#include <QtMath>
 
 REGISTER_MENU_WINDOW("维修任务单回访", FollowUpWindow);
 
@@ -53,7 +49,6 @@ const Header kQuestionHeaders[FollowUpWindow::QCount] = {
     {"指导", 22, flexAlignGeneral},
 };
 const QString kListTime = QStringLiteral("yyyy-mm-dd hh:mm");
-const char* const kOptionIndent = "      ";
 
 QString timeText(const QDateTime& t) { return t.isValid() ? vb::FormatDate(t, kListTime) : QString(); }
 
@@ -104,25 +99,6 @@ const RowGrid<Order>::Columns kListColumns = {
 
 using Line = FollowUpWindow::AnswerLine;
 
-// What an answer cell shows: an option indented beside its box, or the free answer as typed.
-QString answerCell(const Line& l) { return l.option ? kOptionIndent + l.answer : l.answer; }
-
-}
-
-QPixmap FollowUpWindow::boxPicture(bool ticked)
-{
-    QPixmap p(15, 15);
-    p.fill(Qt::transparent);
-    QPainter g(&p);
-    g.setRenderHint(QPainter::Antialiasing);
-    g.setPen(QPen(QColor(90, 90, 90), 1));
-    g.setBrush(Qt::white);
-    g.drawRect(1, 1, 12, 12);
-    if (ticked) {
-        g.setPen(QPen(QColor(20, 120, 40), 2));
-        g.drawPolyline(QPolygonF({QPointF(3.5, 7.5), QPointF(6.5, 10.5), QPointF(11.5, 3.5)}));
-    }
-    return p;
 }
 
 FollowUpWindow::FollowUpWindow()
@@ -411,10 +387,7 @@ void FollowUpWindow::buildVisitPanel()
     connect(opinionEditor, &QPlainTextEdit::textChanged, this, [this] { opinionTyped(); });
     connect(answerEditor, &QLineEdit::textEdited, this, [this] { answerTyped(); });
     connect(saveButton, &QPushButton::clicked, this, [this] { saveClicked(); });
-    connect(closeButton, &QPushButton::clicked, this, [this] {
-        closeEditors();
-        m_editor.setMode(m_editor.record().id ? Mode::Shown : Mode::Empty);
-    });
+    connect(closeButton, &QPushButton::clicked, this, [this] { closeVisit(); });
     opensByButtonAndKeys(visitTimeBox, visitTimeButton,
                          [this] { visitTimePicker->openUnder(visitTimeButton, 0, visitTimeBox->text()); });
 }
@@ -428,6 +401,14 @@ void FollowUpWindow::resizeEvent(QResizeEvent* e)
 
 bool FollowUpWindow::eventFilter(QObject* o, QEvent* e)
 {
+    // Esc in an editor puts the editor away, not the questionnaire.
+    if ((o == opinionEditor || o == answerEditor) && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Escape && k->modifiers() == Qt::NoModifier && m_editRow >= 0) {
+            giveUpEditor();
+            return true;
+        }
+    }
     if (o == numberBox && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
@@ -490,58 +471,6 @@ void FollowUpWindow::loadOrders()
     }
 }
 
-void FollowUpWindow::loadQuestionnaire()
-{
-    QList<questionnaire::Question> questions;
-    try {
-        questions = questionnaire::load(gConn);
-    } catch (const DbError& e) {
-        reportDbError(e);
-        return;
-    }
-    m_questionnaire.clear();
-    int number = 0;
-    for (const auto& q : questions) {
-        ++number;
-        const qint64 first = m_questionnaire.size() + 1;
-        const int count = qMax(1, int(q.options.size()));
-        for (int i = 0; i < count; ++i) {
-            Line l;
-            l.id = m_questionnaire.size() + 1;
-            l.group = first;
-            l.number = number;
-            l.question = q.text;
-            l.guide = q.guide;
-            l.option = !q.options.isEmpty();
-            if (l.option) {
-                l.answer = q.options[i].text;
-                l.box = EmptyBox;
-            }
-            m_questionnaire << l;
-        }
-    }
-    resetQuestionnaire();
-}
-
-FollowUpWindow::Box FollowUpWindow::boxOf(int row) const
-{
-    const Line* l = m_answers->lineAt(row);
-    return l ? l->box : NoBox;
-}
-
-bool FollowUpWindow::opinionEntered(int row) const
-{
-    const Line* l = m_answers->lineAt(row);
-    return l && l->opinionEntered;
-}
-
-void FollowUpWindow::resetQuestionnaire()
-{
-    answerGrid->setRedraw(false);
-    m_answers->setLines(m_questionnaire);
-    answerGrid->setRedraw(true);
-}
-
 void FollowUpWindow::showRow(int row)
 {
     auto* g = orderList;
@@ -601,126 +530,7 @@ void FollowUpWindow::openVisit()
     m_editor.setMode(Mode::Visiting);
 }
 
-void FollowUpWindow::closeEditors()
-{
-    opinionEditor->hide();
-    answerEditor->hide();
-    m_editRow = -1;
-}
-
-void FollowUpWindow::answerClicked()
-{
-    closeEditors();
-    auto* g = answerGrid;
-    const int r = g->Row();
-    const int c = g->Col();
-    const Line* clicked = m_answers->lineAt(r);
-    if (!clicked)
-        return;
-    const qint64 group = clicked->group;
-    const int first = m_answers->rowOf(group);
-    int last = first;
-    while (m_answers->lineAt(last + 1) && m_answers->lineAt(last + 1)->group == group)
-        ++last;
-    if (c == QAnswer && !answerCell(*clicked).isEmpty()) {
-        // One tick per question.
-        g->setRedraw(false);
-        for (int i = first; i <= last; ++i) {
-            Line l = *m_answers->lineAt(i);
-            l.box = i == r ? TickedBox : EmptyBox;
-            m_answers->update(i, l);
-        }
-        g->setRedraw(true);
-        // The redraw drops the current cell: the keys go on from the option ticked.
-        g->setRow(r);
-        g->setCol(c);
-    } else if (c == QAnswer) {
-        m_editRow = r;
-        answerEditor->setText(clicked->answer);
-        g->placeEditor(answerEditor, r, QAnswer);
-    } else if (c == QOpinion) {
-        m_editRow = first;
-        {
-            const QSignalBlocker quiet(opinionEditor);
-            opinionEditor->setPlainText(clicked->opinionEntered ? clicked->opinion : QString());
-        }
-        g->placeEditor(opinionEditor, first, QOpinion);
-        fitOpinionEditor();
-    }
-}
-
-namespace {
-// The height the lines of a plain text take at `width`, wrapped as a plain text editor wraps them.
-int wrappedHeight(const QString& text, const QFont& font, qreal width)
-{
-    qreal height = 0;
-    for (const QString& paragraph : text.split('\n')) {
-        QTextLayout layout(paragraph, font);
-        QTextOption wrap;
-        wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(wrap);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLeadingIncluded(true);
-            line.setLineWidth(width);
-            height += line.height();
-        }
-        layout.endLayout();
-    }
-    return qCeil(height);
-}
-}
-
-void FollowUpWindow::fitOpinionEditor()
-{
-    const AnswerLine* at = m_answers->lineAt(m_editRow);
-    if (!at || opinionEditor->isHidden())
-        return;
-    FlexGrid* g = answerGrid;
-    int last = m_editRow;
-    while (m_answers->lineAt(last + 1) && m_answers->lineAt(last + 1)->group == at->group)
-        ++last;
-    // Over the question's rows, and as high as its whole text (one line at the least) with the
-    // editor's frame and margins, so that nothing it holds is out of sight; within the grid's
-    // view, where it scrolls.
-    QRect over = g->cellRect(m_editRow, QOpinion).united(g->cellRect(last, QOpinion));
-    QPlainTextEdit* e = opinionEditor;
-    const qreal margin = e->document()->documentMargin();
-    const int around = 2 * (qCeil(margin) + e->frameWidth()) + 2;
-    const int text = wrappedHeight(e->toPlainText(), e->font(), over.width() - 2 * e->frameWidth() - 2 * margin);
-    over.setHeight(qMax(over.height(), qMax(text, e->fontMetrics().lineSpacing()) + around));
-    const int room = g->viewport()->height();
-    if (over.bottom() >= room)
-        over.moveBottom(room - 1);
-    if (over.top() < 0)
-        over.setTop(0);
-    e->setGeometry(over);
-}
-
-void FollowUpWindow::opinionTyped()
-{
-    const Line* at = m_answers->lineAt(m_editRow);
-    if (!at)
-        return;
-    fitOpinionEditor();
-    const qint64 group = at->group;
-    for (int i = m_answers->rowOf(group); m_answers->lineAt(i) && m_answers->lineAt(i)->group == group; ++i) {
-        Line l = *m_answers->lineAt(i);
-        l.opinion = opinionEditor->toPlainText();
-        l.opinionEntered = true;
-        m_answers->update(i, l);
-    }
-}
-
-void FollowUpWindow::answerTyped()
-{
-    const Line* at = m_answers->lineAt(m_editRow);
-    if (!at)
-        return;
-    Line l = *at;
-    l.answer = answerEditor->text();
-    m_answers->update(m_editRow, l);
-}
+bool FollowUpWindow::Form_QueryUnload() { return mayDropAnswers(); }
 
 FollowUpWindow::SaveResult FollowUpWindow::saveVisit()
 {

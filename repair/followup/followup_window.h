@@ -77,10 +77,11 @@ public:
     QPushButton* visitTimeButton = nullptr;     // "…": the date-time picker
     QComboBox* visitorBox = nullptr;            // 回访人
     QPushButton* saveButton = nullptr;          // 确定·
-    QPushButton* closeButton = nullptr;         // 退出·: closes the panel, the answers stay
+    QPushButton* closeButton = nullptr;         // 退出·: closes the panel; answers given are asked about
     DateTimePicker* visitTimePicker = nullptr;
 
     void Form_Load() override;
+    bool Form_QueryUnload() override;
     // Reads the orders waiting for their visit anew.
     void loadOrders();
 
@@ -112,6 +113,8 @@ public:
     bool opinionEntered(int row) const;
     // The picture of an option's box in the grid.
     static QPixmap boxPicture(bool ticked);
+    // What an answer cell shows: an option indented beside its box, or the free answer as typed.
+    static QString answerCell(const AnswerLine& l);
     // The order the visit is for (0: none; after a save until the next click).
     qint64 shownId() const { return m_editor.record().id; }
 
@@ -142,6 +145,12 @@ private:
     void fitOpinionEditor();
     void answerTyped();
     void closeEditors();
+    // Esc in an open editor: what it held when it opened comes back, the keys go to its cell.
+    void giveUpEditor();
+    // The panel open with answers given (a tick, a free answer, an opinion): true when the user
+    // lets them go, or when there are none.
+    bool mayDropAnswers();
+    void closeVisit();
     // Every answer back to the questionnaire as loaded: boxes empty, free answers and opinions gone.
     void resetQuestionnaire();
     // Saves the shown visit. Refused: a field is wrong; Failed: the database failed; Taken: the
@@ -155,4 +164,5 @@ private:
     QList<AnswerLine> m_questionnaire;           // as loaded, every answer empty
     LineGrid<AnswerLine>* m_answers = nullptr;   // the answers being given
     int m_editRow = -1;                          // row whose cell or question an editor covers
+    QList<AnswerLine> m_beforeEdit;              // the lines the open editor writes, as it opened
 };

@@ -258,15 +258,11 @@ void QuestionnaireWindow::withState(const std::function<void(State&)>& change)
 
 void QuestionnaireWindow::loadQuestions()
 {
-    QList<questionnaire::Question> questions;
-    try {
-        questions = questionnaire::load(gConn);
-    } catch (const DbError& e) {
-        reportDbError(e);
+    const auto questions = followupgrid::readQuestionnaire();
+    if (!questions)
         return;
-    }
     QList<QuestionLine> lines;
-    for (const auto& q : questions)
+    for (const auto& q : *questions)
         lines << QuestionLine{q.id, int(lines.size()) + 1, q};
     m_questions->setLines(lines);
     m_editor.changed();

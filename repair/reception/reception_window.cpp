@@ -6,6 +6,7 @@
 #include "platform/db.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "repair/lookups.h"
 #include "repair/order_store.h"
 #include "repair/reception/reception_conditions.h"
@@ -71,6 +72,7 @@ ReceptionWindow::ReceptionWindow(QWidget* parent) : Form(parent)
 
     addressPicker = new AddressPicker(gConn, this);
     equipmentPicker = new EquipmentPicker(gConn, this);
+    equipmentPicker->takeCategories();
     suitePicker = new SuiteFacilityPicker(gConn, this);
     repairmanPicker = new RepairmanPicker(this);
     timePicker = new DateTimePicker(this);
@@ -374,8 +376,7 @@ bool ReceptionWindow::acceptEditor()
     for (auto [box, name] : {std::pair{requestPanel->requestTimeBox, "报修时间"}, std::pair{requestPanel->appointmentBox, "预约时间"}}) {
         const QString t = box->text().trimmed();
         if (!t.isEmpty() && !parseRepairDateTime(t).isValid()) {
-            MsgBox(impossibleTimeText(QString::fromUtf8(name), t));
-            box->setFocus();
+            Refuse(box, impossibleTimeText(QString::fromUtf8(name), t));
             return false;
         }
     }
@@ -685,13 +686,11 @@ void ReceptionWindow::dispatchShown()
         if (!typed.handedUp) {
             const QString who = requestPanel->repairmanBox->text();
             if (who.isEmpty()) {
-                MsgBox(QStringLiteral("请确定维修人员"));
-                requestPanel->repairmanBox->setFocus();
+                Refuse(requestPanel->repairmanBox, QStringLiteral("请确定维修人员"));
                 return;
             }
             if (who == kContractor && typed.contractor.isEmpty()) {
-                MsgBox(QStringLiteral("请确定维修单位"));
-                requestPanel->repairmanBox->setFocus();
+                Refuse(requestPanel->repairmanBox, QStringLiteral("请确定维修单位"));
                 return;
             }
             n = OrderStore::dispatch(gConn, m_read, typed.repairman, typed.contractor, gUserName, now) == DeskSave::Saved;

@@ -5,6 +5,7 @@
 #include "platform/db.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include "platform/treeview.h"
 #include "repair/settings/settings_common.h"
 #include "widgets/number_text.h"
@@ -32,9 +33,7 @@ enum { colNo = 0, colCode = 1, colName = 2, colHours = 3, colStart = 4, colEnd =
 // Messages of the save: information icon, title 提示, then the field gets the focus.
 void refuse(const QString& text, QWidget* focus = nullptr)
 {
-    MsgBox(text, vbInformation, kTitle);
-    if (focus)
-        focus->setFocus();
+    Refuse(focus, text, vbInformation, kTitle);
 }
 
 // Two decimals as the list shows hours, and every further digit a stored value holds, so that

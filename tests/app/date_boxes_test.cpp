@@ -155,7 +155,8 @@ QStringList typingFaults(const DateBox& box, QWidget* form)
                 keyOnFocus(form, ending == "Esc" ? Qt::Key_Escape : ending == "Tab" ? Qt::Key_Tab : Qt::Key_Return);
             }
             const QDate now = box.value();
-            const bool refused = calendar && calendar->isVisible() && typedFrame(calendar).contains("不是有效的日期");
+            // Refused: the frame tells why under what was typed (no day, or not one the calendar offers).
+            const bool refused = calendar && calendar->isVisible() && typedFrame(calendar).contains('\n');
             if (now != held && now != day)
                 faults << what + ": read as " + now.toString(Qt::ISODate) + " (held " + held.toString(Qt::ISODate) + ")";
             else if ((ending == "Esc" || ending == "pause") && now != held)

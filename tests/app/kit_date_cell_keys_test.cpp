@@ -12,6 +12,8 @@
 #include <QCalendarWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
+#include <utility>
 
 namespace {
 class DateCellPickerTest : public DbTest {
@@ -90,4 +92,46 @@ TEST_F(DateCellPickerTest, PaymentPlanDate)
     transactions::PlanFrame* plan = openPaymentPlanWithNewLine();
     ASSERT_NE(plan, nullptr);
     expectKeysOpenTheCalendar(plan->planGrid, plan->cellDateBox, 1, 1);
+}
+
+// A day typed into a date cell in another of its forms shows, once the cell is left, as every
+// date shows: 2027-3-15 reads 2027-03-15 before anything is saved.
+TEST_F(DateCellPickerTest, ADayTypedIntoACellShowsAsDatesShow)
+{
+    struct Case {
+        const char* name;
+        std::function<std::pair<FlexGrid*, QLineEdit*>()> open;
+        int row, col;
+    };
+    const Case cases[] = {
+        {"付款计划's 日期",
+         [] {
+             transactions::PlanFrame* plan = openPaymentPlanWithNewLine();
+             return plan ? std::pair{plan->planGrid, plan->cellDateBox} : std::pair<FlexGrid*, QLineEdit*>{};
+         },
+         1, 1},
+        {"工时收费标准's 执行日期",
+         [] {
+             auto* f = openMenuWindow<LabourPriceSettingsWindow>("工时收费标准设置");
+             ui::clickNode(f->officeTree, "02G");
+             return std::pair{f->priceGrid, f->cellDateBox};
+         },
+         1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto [grid, box] = c.open();
+        ASSERT_NE(grid, nullptr);
+        ui::clickCell(grid, c.row, c.col);
+        ASSERT_FALSE(box->isHidden()) << "the click opened no editor";
+        box->selectAll();
+        ui::key(box, Qt::Key_Delete);
+        ui::type(box, "2027-3-15");
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_EQ(grid->TextMatrix(c.row, c.col), "2027-03-15");
+        dialogs->answers.enqueue(vbYes);
+        dialogs->answers.enqueue(vbYes);
+        Forms::unloadAll();
+        dialogs->answers.clear();
+    }
 }

@@ -90,3 +90,32 @@ TEST_F(LedgerTest, DatesTheCardShowsUntouchedAreWrittenBackAsStored)
         closeForm(ledger);
     }
 }
+
+// A day refused at the save gives the keys back to its box with the refused text selected: the
+// correction typed replaces it.
+TEST_F(LedgerTest, ARefusedDayIsSelectedSoThatTheCorrectionReplacesIt)
+{
+    onPieceCard("SE1", [&](EquipmentCardWindow* c) {
+        for (QLineEdit* box : {c->warrantyEndBox, c->boughtBox}) {
+            SCOPED_TRACE(box->objectName().toStdString());
+            dialogs->clear();
+            box->setFocus(Qt::TabFocusReason);
+            box->selectAll();
+            ui::key(box, Qt::Key_Delete);
+            ui::type(box, "2026-12-32");
+            PRESS(c->saveButton);
+            ASSERT_EQ(dialogs->messages.size(), 1);
+            EXPECT_TRUE(dialogs->last().startsWith("请输入合法")) << dialogs->last().toStdString();
+            ASSERT_EQ(QApplication::focusWidget(), box);
+            ui::type(box, "2027-03-15");
+            EXPECT_EQ(box->text(), "2027-03-15");
+        }
+        dialogs->clear();
+        PRESS(c->saveButton);
+    });
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    const RecordSet stored = piece("E1");
+    ASSERT_EQ(stored.count(), 1);
+    EXPECT_EQ(stored.dateTime(0, "保修截止日期").date(), QDate(2027, 3, 15));
+    EXPECT_EQ(stored.dateTime(0, "购买日期").date(), QDate(2027, 3, 15));
+}

@@ -101,3 +101,30 @@ TEST_F(DepartmentKeysTest, EnterShowsTheHighlightedDepartmentToWhoMayWorkOnIt)
     EXPECT_TRUE(lists(s, w.otherPiece));
     EXPECT_FALSE(lists(s, w.ownPiece));
 }
+
+// Space on the highlighted department chooses it as Enter and a click do, in every window of the
+// tree: another department is refused once without the right to it, and shown with it.
+TEST_F(DepartmentKeysTest, SpaceChoosesTheHighlightedDepartmentAsEnterDoes)
+{
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name);
+        const Shown s = w.open();
+        s.departments->setFocus(Qt::TabFocusReason);
+        dialogs->clear();
+        QTest::keyClick(s.departments, Qt::Key_Down);
+        ASSERT_EQ(highlighted(s), "D02 客户服务部");
+        QTest::keyClick(s.departments, Qt::Key_Space);
+        EXPECT_EQ(dialogs->texts(), QStringList{refused});
+        EXPECT_EQ(highlighted(s), "D01 工程部");
+        closeForm(s.window);
+    }
+    exec("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('设备台账', 'D01', 'P0101')");
+    const Window w = windows.first();
+    const Shown s = w.open();
+    s.departments->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(s.departments, Qt::Key_Down);
+    QTest::keyClick(s.departments, Qt::Key_Space);
+    EXPECT_EQ(s.chosen->text(), "D02 客户服务部");
+    EXPECT_TRUE(lists(s, w.otherPiece));
+    EXPECT_FALSE(lists(s, w.ownPiece));
+}

@@ -20,6 +20,13 @@ TEST_F(OrderWindowTest, ADateTypedIntoTheSheetsCalendarIsTakenOrRefused)
     OrderWindow* w = openGeneratedOrder();
     QCalendarWidget* calendar = w->sheet->calendar;
     QWidget* dateBox = w->sheet->box(WorkDate);
+    const auto told = [calendar] {
+        QString text;
+        for (const QLabel* l : calendar->findChildren<QLabel*>())
+            if (l->isVisible())
+                text += l->text();
+        return text;
+    };
     const auto typeAndEnd = [&](const char* typed, Qt::Key end) {
         dateBox->setFocus(Qt::TabFocusReason);
         QTest::keyClick(dateBox, Qt::Key_F4);
@@ -33,26 +40,23 @@ TEST_F(OrderWindowTest, ADateTypedIntoTheSheetsCalendarIsTakenOrRefused)
         const char* typed;
         Qt::Key end;
         const char* held;
-        bool refused;
+        const char* refusal;   // what the calendar tells; empty: taken or given up
     } cases[] = {
-        {"2026/12/20", Qt::Key_Return, "2026-12-20", false},
-        {"20261221", Qt::Key_Tab, "2026-12-21", false},
-        {"2026-12-22", Qt::Key_Escape, "2026-12-21", false},
-        // Outside the month, a year alone: refused, the calendar left open on its day.
-        {"2027/3/15", Qt::Key_Return, "2026-12-21", true},
-        {"20270315", Qt::Key_Tab, "2026-12-21", true},
-        {"2021", Qt::Key_Return, "2026-12-21", true},
+        {"2026/12/20", Qt::Key_Return, "2026-12-20", ""},
+        {"20261221", Qt::Key_Tab, "2026-12-21", ""},
+        {"2026-12-22", Qt::Key_Escape, "2026-12-21", ""},
+        // Outside the month, a year alone: refused saying why, the calendar left open on its day.
+        {"2027/3/15", Qt::Key_Return, "2026-12-21", "维保日期只能是2026-12-01至2026-12-31的日期"},
+        {"20270315", Qt::Key_Tab, "2026-12-21", "维保日期只能是2026-12-01至2026-12-31的日期"},
+        {"2021", Qt::Key_Return, "2026-12-21", "不是有效的日期"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         typeAndEnd(c.typed, c.end);
         EXPECT_TRUE(box(w, WorkDate).startsWith(c.held)) << box(w, WorkDate).toStdString();
-        if (c.refused) {
+        if (*c.refusal) {
             EXPECT_TRUE(calendar->isVisible());
-            bool told = false;
-            for (const QLabel* l : calendar->findChildren<QLabel*>())
-                told = told || (l->isVisible() && l->text().contains("不是有效的日期"));
-            EXPECT_TRUE(told) << "the refusal is not told";
+            EXPECT_TRUE(told().contains(QString::fromUtf8(c.refusal))) << "told: " << told().toStdString();
         }
         for (int i = 0; i < 2 && calendar->isVisible(); ++i)
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -66,4 +70,30 @@ TEST_F(OrderWindowTest, ADateTypedIntoTheSheetsCalendarIsTakenOrRefused)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     EXPECT_TRUE(box(w, WorkDate).startsWith("2026-12-21"));
+}
+
+// A day after the month typed into 完成时间's calendar is refused naming the box and the days the
+// calendar offers, the box left as it was.
+TEST_F(OrderWindowTest, ADayTheCalendarDoesNotOfferIsRefusedSayingWhy)
+{
+    OrderWindow* w = openGeneratedOrder();
+    // Dispatched: its 完成时间 is the next to fill in.
+    typeInto(w, IssuedDate, "2026-12-13");
+    typeInto(w, IssuedBy, "王建国");
+    ui::press(w->dispatchButton);
+    ASSERT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    QCalendarWidget* calendar = w->sheet->calendar;
+    QWidget* done = w->sheet->box(DoneDate);
+    const QString before = box(w, DoneDate);
+    done->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(done, Qt::Key_F4);
+    ASSERT_TRUE(calendar->isVisible());
+    for (const char c : QByteArray("20270105"))
+        QTest::keyClick(QApplication::focusWidget(), c);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    auto* frame = calendar->findChild<QLabel*>("typedDate");
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(frame->text(), "20270105\n完成时间只能是2026-12-01至2026-12-31的日期");
+    EXPECT_EQ(box(w, DoneDate), before);
 }

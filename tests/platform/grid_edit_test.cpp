@@ -163,20 +163,22 @@ TEST_F(GridEditTest, EditorsFollowTheColumnKindAndTypedTextIsCommitted)
 TEST_F(GridEditTest, DateEditorTakesADateShapeAndKeepsWhatIsTyped)
 {
     grid.setRows(2);
+    // What the editor shows as typed, and the cell once committed: a real day as dates show.
     struct Case {
         QString keys;
         QString shown;
+        QString cell;
     } cases[] = {
-        {"2026-02-30", "2026-02-30"},
-        {"20260230", "2026-02-30"},
-        {"2026-2-3", "2026-2-3"},
-        {"2026/4/31", "2026-4-31"},
-        {"2026-13-01", "2026-13-01"},
-        {"2028-0-229", "2028-0-22"},
-        {"2026-0a2-x1b5", "2026-02-15"},
-        {"2026--02", "2026-02"},
-        {"-12", "12"},
-        {"202612011", "2026-12-01"},
+        {"2026-02-30", "2026-02-30", "2026-02-30"},
+        {"20260230", "2026-02-30", "2026-02-30"},
+        {"2026-2-3", "2026-2-3", "2026-02-03"},
+        {"2026/4/31", "2026-4-31", "2026-4-31"},
+        {"2026-13-01", "2026-13-01", "2026-13-01"},
+        {"2028-0-229", "2028-0-22", "2028-0-22"},
+        {"2026-0a2-x1b5", "2026-02-15", "2026-02-15"},
+        {"2026--02", "2026-02", "2026-02"},
+        {"-12", "12", "12"},
+        {"202612011", "2026-12-01", "2026-12-01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys.toStdString());
@@ -187,12 +189,12 @@ TEST_F(GridEditTest, DateEditorTakesADateShapeAndKeepsWhatIsTyped)
         type(&date, c.keys);
         EXPECT_EQ(date.text(), c.shown);
         kit->commit();
-        EXPECT_EQ(grid.TextMatrix(1, colStart), c.shown);
+        EXPECT_EQ(grid.TextMatrix(1, colStart), c.cell);
         // Opened again, it shows the cell as it is; the cell stays so.
         ASSERT_TRUE(kit->edit(1, colStart));
-        EXPECT_EQ(date.text(), c.shown);
+        EXPECT_EQ(date.text(), c.cell);
         kit->commit();
-        EXPECT_EQ(grid.TextMatrix(1, colStart), c.shown);
+        EXPECT_EQ(grid.TextMatrix(1, colStart), c.cell);
     }
 
     // A day that does not exist is refused by the check with the column's message.

@@ -80,6 +80,10 @@ TEST_F(CategorySettingsTest, ANewCategoryGetsItsPathStepByStep)
     EXPECT_EQ(f->lettersBox->text(), "DTX");
     EXPECT_TRUE(f->parallelCheck->isChecked());
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM 零星工程项目类别 WHERE 类别 = ?", {"电梯改造"}).toInt(), 0);
+    // The refusal gave the keys back with the letters selected: End, then the third goes.
+    EXPECT_EQ(QApplication::focusWidget(), f->lettersBox);
+    EXPECT_EQ(f->lettersBox->selectedText(), "DTX");
+    ui::key(f->lettersBox, Qt::Key_End);
     ui::key(f->lettersBox, Qt::Key_Backspace);
     press(f->okButton);
     EXPECT_FALSE(f->categoryPanel->isVisible());

@@ -34,6 +34,19 @@ protected:
             return {};
         return w->workList->TextMatrix(rows[0].row() + w->workList->FixedRows(), ClosingWindow::ColNumber);
     }
+    // 销单 pressed by the keys on the order, then Tab from 到达时间 to 确定: every control reached.
+    QList<QWidget*> tabThroughTheClosingRecord(const QString& number)
+    {
+        open(number);
+        panelchecks::pressByKeys(w->closeOrderButton);
+        ClosingRecordPanel* p = w->recordPanel;
+        EXPECT_EQ(QApplication::focusWidget(), p->arrivalTimeBox);
+        QList<QWidget*> walked{p->arrivalTimeBox};
+        for (int tabs = 0; tabs < 60 && walked.last() != p->okButton; ++tabs)
+            walked << ui::keyOnFocus(Qt::Key_Tab);
+        EXPECT_EQ(walked.last(), p->okButton);
+        return walked;
+    }
 };
 
 }
@@ -85,13 +98,8 @@ TEST_F(ClosingPanelsTest, TheClosingRecordKeepsTheKeysFromItsFirstBox)
 // fund source beside them.
 TEST_F(ClosingPanelsTest, TabWalksTheClosingRecordDownBeforeTheFundSource)
 {
-    open("00000301");
-    panelchecks::pressByKeys(w->closeOrderButton);
+    const QList<QWidget*> walked = tabThroughTheClosingRecord("00000301");
     ClosingRecordPanel* p = w->recordPanel;
-    ASSERT_EQ(QApplication::focusWidget(), p->arrivalTimeBox);
-    QList<QWidget*> walked{p->arrivalTimeBox};
-    for (int tabs = 0; tabs < 60 && walked.last() != p->okButton; ++tabs)
-        walked << ui::keyOnFocus(Qt::Key_Tab);
     ASSERT_EQ(walked.last(), p->okButton);
     qsizetype fund = -1;
     for (qsizetype i = 0; i < walked.size() && fund < 0; ++i)
@@ -138,4 +146,36 @@ TEST_F(ClosingPanelsTest, TheListHighlightsTheOrderThePanelShowsOrNone)
     ui::keyOnFocus(Qt::Key_Down);
     ASSERT_FALSE(highlighted().isEmpty());
     EXPECT_EQ(w->numberBox->text(), highlighted());
+}
+
+// The fees to book are worked out from the stored lines: they look read-only, as every box only
+// the window fills, and Tab passes them by on its way through the closing record.
+TEST_F(ClosingPanelsTest, TheFeesToBookLookReadOnlyAndTabPassesThem)
+{
+    const QList<QWidget*> walked = tabThroughTheClosingRecord("00000301");
+    ClosingRecordPanel* p = w->recordPanel;
+    ASSERT_EQ(walked.last(), p->okButton);
+    for (QLineEdit* fee : {p->labourFeeBox, p->materialFeeBox, p->totalFeeBox}) {
+        SCOPED_TRACE(fee->objectName().toStdString());
+        EXPECT_TRUE(fee->isReadOnly());
+        EXPECT_EQ(fee->palette().color(QPalette::Base), fee->palette().color(QPalette::Window));
+        EXPECT_FALSE(walked.contains(fee)) << "Tab stops on a fee nobody types";
+    }
+}
+
+// In the little window a 1366 × 768 screen at one and a half times leaves (its work area 910 ×
+// 512), 签字人 still holds a name of four characters in sight, and 确定 stays within the window.
+TEST_F(ClosingPanelsTest, TheSignerHoldsANameInTheWindowOfAScaledScreen)
+{
+    w->resize(906, 460);
+    QApplication::processEvents();
+    open("00000301");
+    ui::press(w->closeOrderButton);
+    ClosingRecordPanel* p = w->recordPanel;
+    ASSERT_TRUE(p->isVisible());
+    QApplication::processEvents();
+    EXPECT_GE(p->signerBox->width(), p->signerBox->fontMetrics().horizontalAdvance(QStringLiteral("张某某某")) + 8)
+        << "签字人 is " << p->signerBox->width() << " px";
+    const QRect ok(p->okButton->mapTo(w, QPoint(0, 0)), p->okButton->size());
+    EXPECT_TRUE(w->rect().contains(ok));
 }

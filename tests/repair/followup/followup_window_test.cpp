@@ -273,6 +273,7 @@ TEST_F(FollowupTest, TheOpinionEditorOfAOneRowQuestionHoldsALine)
     EXPECT_GE(caret.top(), 0);
     EXPECT_LE(caret.bottom(), e->viewport()->height()) << "the typed line is cut at the bottom";
     EXPECT_EQ(e->verticalScrollBar()->value(), 0) << "the line is not scrolled off";
+    dialogs->answers.enqueue(vbYes);   // closing drops the answers given
     closeForm(f);
 }
 
@@ -354,7 +355,9 @@ TEST_F(FollowupTest, OneTickPerQuestionUntilThePanelOpensAgain)
     ui::type(f->opinionEditor, "x");
     EXPECT_TRUE(f->opinionEntered(1));
 
+    dialogs->answers.enqueue(vbYes);
     press(f->closeButton);
+    EXPECT_EQ(dialogs->texts(), QStringList{"任务单00000401的回访记录还没有保存，放弃它吗？"});
     press(f->visitButton);
     EXPECT_EQ(boxes(f, 1, 6), QList<B>(6, W::EmptyBox));
     EXPECT_EQ(f->boxOf(10), W::NoBox);
@@ -570,6 +573,7 @@ TEST_F(FollowupTest, FailedAnswerLeavesTheOrderUnvisitedAndListed)
     EXPECT_EQ(gridColumn(f->orderList, W::ColNumber), QStringList({"00000401", "00000402"}));
     EXPECT_TRUE(f->visitPanel->isVisible());
     EXPECT_EQ(f->boxOf(1), W::TickedBox);
+    dialogs->answers.enqueue(vbYes);   // closing drops the answers given
     closeForm(f);
 }
 
@@ -591,6 +595,7 @@ TEST_F(FollowupTest, ASaveWhoseReadFailsIsToldAsAFailedSave)
         << text.toStdString();
     EXPECT_EQ(gConn.scalar("SELECT 是否回访 FROM PG派工单 WHERE 编号 = ?", {"00000401"}).toInt(), 0);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修回访记录 WHERE 任务单编号 = ?", {"00000401"}).toInt(), 0);
+    dialogs->answers.enqueue(vbYes);   // closing drops the answers given
     closeForm(f);
 }
 
@@ -752,4 +757,82 @@ TEST_F(FollowupTest, CtrlSpaceOrCtrlClickLeavesTheOrderMarkedThatTheVisitTakes)
         EXPECT_TRUE(f->visitPanel->isVisible());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     }
+}
+
+// Esc in an editor over the questionnaire puts the editor away and gives up what it was typed
+// there, as a grid's cell editor does; Esc on the questionnaire then closes it, asking first
+// while it holds answers given (a tick, a free answer, an opinion): 否 keeps every answer.
+TEST_F(FollowupTest, EscPutsAnEditorAwayFirstAndAnsweredQuestionsAreAskedAbout)
+{
+    auto* f = open();
+    clickCell(f->orderList, 1, W::ColNumber);
+    press(f->visitButton);
+    FlexGrid* q = f->answerGrid;
+    const QString hint = "对维修质量是否满意的意见和建议";
+    struct Case {
+        const char* name;
+        int row, col;         // the cell clicked for its editor
+        QWidget* editor;
+        const char* before;   // a text the cell held before the editor opened
+        int textRow, textCol; // the cell whose text the editor writes
+        QString restored;
+    };
+    const Case cases[] = {
+        {"opinion", 5, W::QOpinion, f->opinionEditor, "", 4, W::QOpinion, hint},
+        {"opinion typed before", 5, W::QOpinion, f->opinionEditor, "师傅很细心", 4, W::QOpinion, "师傅很细心"},
+        {"free answer", 10, W::QAnswer, f->answerEditor, "", 10, W::QAnswer, ""},
+    };
+    clickCell(q, 2, W::QAnswer);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (*c.before) {
+            clickCell(q, c.row, c.col);
+            ui::type(c.editor, c.before);
+            clickCell(q, 1, W::QText);
+        }
+        clickCell(q, c.row, c.col);
+        ASSERT_TRUE(c.editor->isVisible());
+        ui::type(c.editor, "不要了");
+        ASSERT_EQ(QApplication::focusWidget(), c.editor);
+        ui::keyOnFocus(Qt::Key_Escape);
+        EXPECT_FALSE(c.editor->isVisible());
+        EXPECT_TRUE(f->visitPanel->isVisible());
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        EXPECT_EQ(q->TextMatrix(c.textRow, c.textCol), c.restored);
+        EXPECT_EQ(f->boxOf(2), W::TickedBox);
+        EXPECT_EQ(QApplication::focusWidget(), q);
+    }
+    EXPECT_TRUE(f->opinionEntered(4)) << "the opinion typed before the last opening stays entered";
+
+    // Esc on the questionnaire: asked, 否 keeps the panel and its answers with the keys.
+    dialogs->answers.enqueue(vbNo);
+    ui::keyOnFocus(Qt::Key_Escape);
+    EXPECT_EQ(dialogs->texts(), QStringList{"任务单00000401的回访记录还没有保存，放弃它吗？"});
+    EXPECT_TRUE(f->visitPanel->isVisible());
+    EXPECT_EQ(f->boxOf(2), W::TickedBox);
+    EXPECT_EQ(q->TextMatrix(4, W::QOpinion), "师傅很细心");
+    EXPECT_EQ(QApplication::focusWidget(), q);
+    // The window's close asks as well.
+    dialogs->clear();
+    dialogs->answers.enqueue(vbNo);
+    f->Unload();
+    EXPECT_EQ(dialogs->texts(), QStringList{"任务单00000401的回访记录还没有保存，放弃它吗？"});
+    ASSERT_EQ(Forms::instance<W>(), f);
+    EXPECT_TRUE(f->visitPanel->isVisible());
+    // 是 lets them go; the panel opened again starts afresh, and with nothing given closes at once.
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    press(f->closeButton);
+    EXPECT_FALSE(f->visitPanel->isVisible());
+    press(f->visitButton);
+    EXPECT_EQ(f->boxOf(2), W::EmptyBox);
+    EXPECT_FALSE(f->opinionEntered(4));
+    ASSERT_TRUE(f->visitPanel->isVisible());
+    dialogs->clear();
+    QWidget* inside = QApplication::focusWidget();
+    ASSERT_TRUE(f->visitPanel->isAncestorOf(inside));
+    ui::keyOnFocus(Qt::Key_Escape);
+    EXPECT_FALSE(f->visitPanel->isVisible());
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    closeForm(f);
 }

@@ -136,6 +136,9 @@ TEST_F(ReceptionTest, EquipmentTreeNamesPartsAndInheritsContractors)
         {"SDT-001-02", "1幢1号客梯 门机系统", "DT-001-02", "宁波门控技术服务部"},
         {"SSB-001", "1号生活水泵", "SB-001", "杭州清泉水务工程有限公司"},
         {"SXF-001", "消防喷淋泵", "XF-001", ""},
+        // A category is taken by its code and name, as an equipment is.
+        {"T02", "电梯系统", "02", ""},
+        {"T0101", "生活水泵", "0101", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
@@ -147,13 +150,13 @@ TEST_F(ReceptionTest, EquipmentTreeNamesPartsAndInheritsContractors)
         EXPECT_EQ(w->requestPanel->contractorBox->text(), QString::fromUtf8(c.contractor));
         EXPECT_TRUE(w->equipmentPicker->isHidden());
     }
-    // A category cannot be chosen; nothing selected changes nothing.
+    // 取消 changes nothing.
     ui::press(w->requestPanel->equipmentButton);
-    ui::clickNode(t, t->node("T02"));
-    EXPECT_FALSE(w->equipmentPicker->chooseButton->isEnabled());
+    ui::clickNode(t, t->node("SXF-001"));
+    EXPECT_TRUE(w->equipmentPicker->chooseButton->isEnabled());
     ui::press(w->equipmentPicker->cancelButton);
     EXPECT_TRUE(w->equipmentPicker->isHidden());
-    EXPECT_EQ(w->shown().equipmentId, "XF-001");
+    EXPECT_EQ(w->shown().equipmentId, "0101");
 }
 
 TEST_F(ReceptionTest, InSuiteEquipmentOfTheHousehold)

@@ -175,6 +175,8 @@ TEST_F(ReceptionTest, TheRepairmanIsPickedByEnterOrClickAndTheFocusStaysBesideIt
         }
         EXPECT_TRUE(picker->isHidden());
         EXPECT_TRUE(p->repairmanBox->text().startsWith(wanted)) << p->repairmanBox->text().toStdString();
+        // The entry shows from its start, the worker's number, however long it is.
+        EXPECT_EQ(p->repairmanBox->line()->cursorPosition(), 0);
         EXPECT_EQ(QApplication::focusWidget(), p->repairmanButton)
             << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
     }

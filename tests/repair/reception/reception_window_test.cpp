@@ -9,7 +9,9 @@
 #include "repair/task_sheet_view_window.h"
 #include "services/print_dialog.h"
 #include "widgets/grid_cells.h"
+#include <QCalendarWidget>
 #include <QHeaderView>
+#include <QLabel>
 #include <QListWidget>
 #include <QScreen>
 #include <QPointer>
@@ -1223,4 +1225,96 @@ TEST_F(ReceptionTest, TheWindowFitsTheWorkAreaOfAScreenScaledOneAndAHalfTimes)
     QApplication::processEvents();
     const auto middle = [this](QWidget* c) { return c->mapTo(w, c->rect().center()).y(); };
     EXPECT_LT(std::abs(middle(w->legendTexts[3]) - middle(w->filterBar->okButton)), w->filterBar->okButton->height() / 2);
+}
+
+// A time refused gives the keys back to its box with the refused text selected: what is typed
+// next replaces it, never goes on after it.
+TEST_F(ReceptionTest, ARefusedTimeIsSelectedSoThatTheCorrectionReplacesIt)
+{
+    open();
+    struct Case {
+        const char* name;
+        TextBox* box;
+        QPushButton* picker;   // the "…" whose value box is refused, else the save
+        const char* typed;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"报修时间 at the save", w->requestPanel->requestTimeBox, nullptr, "2026-12-32 10:00",
+         "报修时间不是有效的日期时间：2026-12-32 10:00"},
+        {"预约时间 at the save", w->requestPanel->appointmentBox, nullptr, "2026-12-14 24:00",
+         "预约时间不是有效的日期时间：2026-12-14 24:00"},
+        {"报修时间's picker", w->requestPanel->requestTimeBox, w->requestPanel->requestTimeButton,
+         "2026-02-30 25:61", "报修时间不是有效的日期时间：2026-02-30 25:61"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->clear();
+        ui::press(w->requestPanel->newButton);
+        typeInto(w->requestPanel->requesterBox, "甲");
+        typeInto(w->requestPanel->contentBox, "漏水");
+        QLineEdit* refused = c.box->line();
+        if (c.picker) {
+            ui::press(c.picker);
+            refused = w->timePicker->valueBox;
+            ui::replaceText(refused, QString::fromUtf8(c.typed));
+            ui::press(w->timePicker->okButton);
+        } else {
+            typeInto(c.box, c.typed);
+            ui::press(w->requestPanel->saveButton);
+        }
+        EXPECT_EQ(dialogs->texts(), QStringList{QString::fromUtf8(c.told)});
+        ASSERT_EQ(QApplication::focusWidget(), refused);
+        ui::type(QApplication::focusWidget(), "2026-12-17 12:15");
+        EXPECT_EQ(refused->text(), "2026-12-17 12:15");
+        if (c.picker)
+            ui::press(w->timePicker->cancelButton);
+        dialogs->answers.enqueue(vbYes);
+        ui::press(w->requestPanel->newButton);
+    }
+}
+
+// A date typed into the "…" panel's calendar and refused: Esc gives up the typing and nothing
+// more, as in a date box's calendar; the next Esc puts the panel away.
+TEST_F(ReceptionTest, EscAfterARefusedTypedDateGivesUpTheTypingAlone)
+{
+    open();
+    click("00000008");
+    const QString before = w->requestPanel->requestTimeBox->text();
+    ui::press(w->requestPanel->requestTimeButton);
+    DateTimePicker* p = w->timePicker;
+    ASSERT_TRUE(p->isVisible());
+    p->calendar->setFocus(Qt::TabFocusReason);
+    QWidget* table = QApplication::focusWidget();
+    ASSERT_TRUE(p->calendar->isAncestorOf(table));
+    QTest::keyClicks(table, "20261332");
+    QTest::keyClick(table, Qt::Key_Return);
+    auto* frame = p->calendar->findChild<QLabel*>("typedDate");
+    ASSERT_NE(frame, nullptr);
+    ASSERT_TRUE(frame->isVisible());
+    EXPECT_TRUE(frame->text().contains("不是有效的日期")) << frame->text().toStdString();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(p->isVisible()) << "the whole panel went with the typing";
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(p->isVisible());
+    EXPECT_EQ(w->requestPanel->requestTimeBox->text(), before);
+}
+
+// The times take the day as every date box does, 20261217 too, with the time after it.
+TEST_F(ReceptionTest, ATimeTypedAsTheDateBoxesTakeTheDayIsSaved)
+{
+    open();
+    ui::press(w->requestPanel->newButton);
+    typeInto(w->requestPanel->requesterBox, "赵八");
+    typeInto(w->requestPanel->contentBox, "漏水");
+    typeInto(w->requestPanel->requestTimeBox, "20261217 12:15");
+    typeInto(w->requestPanel->appointmentBox, "20261218");
+    ui::press(w->requestPanel->saveButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    const RecordSet r = gConn.query("SELECT 报修时间, 预约时间 FROM PG派工单 WHERE 报修人 = ?", {QString("赵八")});
+    ASSERT_EQ(r.count(), 1);
+    EXPECT_EQ(r.dateTime(0, "报修时间"), QDateTime(QDate(2026, 12, 17), QTime(12, 15)));
+    EXPECT_EQ(r.dateTime(0, "预约时间"), QDateTime(QDate(2026, 12, 18), QTime(0, 0)));
 }
