@@ -40,6 +40,11 @@ struct OrderRow {
 Q_DECLARE_TYPEINFO(OrderRow, Q_RELOCATABLE_TYPE);
 
 // Which orders a list shows. `deptCode` empty: every department.
+// The outside platform's message of a saved order (repair/repair_push.h), everything taken from
+// its row as read back (the room from its requester's household). Throws DbError.
+struct NewOrderMessage;
+NewOrderMessage newOrderMessage(Connection& c, const OrderRow& order);
+
 struct OrderFilter {
     enum Kind { CurrentPeriod, Months, Source, Requester } kind = CurrentPeriod;
     QDate today;              // CurrentPeriod: the period around this day

@@ -1,5 +1,7 @@
 #include "repair/repair_push.h"
 #include "repair/order_store.h"
+#include "repair/lookups.h"
+#include "repair/order_list.h"
 #include "platform/apppath.h"
 #include "platform/clock.h"
 #include "platform/db.h"
@@ -9,6 +11,22 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+NewOrderMessage newOrderMessage(Connection& c, const OrderRow& order)
+{
+    NewOrderMessage m;
+    m.taskNumber = order.number;
+    m.glcDh = order.office;
+    m.orderMan = order.requester;
+    m.address = order.address;
+    m.telephone = order.phone;
+    m.orderTime = orderListTime(order.appointment);
+    m.receiveMan = order.receptionist;
+    m.repairContent = order.content;
+    if (!order.ownerId.trimmed().isEmpty())
+        m.roomId = RepairLookups::roomOfOwner(c, order.ownerId);
+    return m;
+}
 
 QString jsonString(const QString& value)
 {

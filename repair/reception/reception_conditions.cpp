@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QLabel>
+#include <QStatusBar>
 #include <QResizeEvent>
 #include <QTimer>
 #include <algorithm>
@@ -81,4 +82,23 @@ void followClock(QLabel* date, QLabel* time)
         time->setText(Clock::now().toString("HH:mm"));
     });
     tick->start(30000);
+}
+
+QStatusBar* receptionStatusBar(QWidget* parent, const std::function<void(int, QLabel*)>& panel)
+{
+    auto* bar = new QStatusBar(parent);
+    bar->setSizeGripEnabled(false);
+    QLabel* panels[8] = {};
+    for (int i = 1; i <= 7; ++i) {
+        auto* p = new QLabel(parent);
+        p->setFrameShape(QFrame::Panel);
+        p->setFrameShadow(QFrame::Sunken);
+        panels[i] = p;
+        panel(i, p);
+        bar->addWidget(p, i == 5 ? 1 : 0);
+    }
+    followClock(panels[6], panels[7]);
+    panels[1]->setText(QStringLiteral("部门"));
+    panels[3]->setText(QStringLiteral("岗位"));
+    return bar;
 }

@@ -3,12 +3,14 @@
 // which goes under the filter bar where the window is too narrow for both on one line. A window
 // narrower than the bar's one line has the bar on two lines.
 #include <QList>
+#include <functional>
 #include <QWidget>
 
 class FlexGrid;
 class OrderFilterBar;
 class QGridLayout;
 class QLabel;
+class QStatusBar;
 
 // The list under the conditions keeps its header, `rows` rows and its scroll bar in view however
 // small the window: the editor below gives way first.
@@ -16,6 +18,10 @@ void keepListRows(FlexGrid* list, int rows);
 
 // The status bar's date and time panels follow the clock.
 void followClock(QLabel* date, QLabel* time);
+
+// The window's status bar: seven sunken panels, handed to `panel` by number (1 部门 and 3 岗位
+// captioned, 5 taking the room left, 6 and 7 the date and time following the clock).
+QStatusBar* receptionStatusBar(QWidget* parent, const std::function<void(int, QLabel*)>& panel);
 
 class ReceptionConditions : public QWidget {
 public:

@@ -66,7 +66,7 @@ ReceptionWindow::ReceptionWindow(QWidget* parent) : Form(parent)
     workList->setObjectName("workList");
     m_list = OrderGrid(workList, OrderCol::Equipment, true, OrderCol::Closed);
     requestPanel = new ReceptionRequestPanel(this);
-    buildStatusBar();
+    statusBar = receptionStatusBar(this, [this](int i, QLabel* p) { statusPanels.set(i, p); });
     for (auto [widget, stretch] : {std::pair<QWidget*, int>{workList, 1}, {requestPanel, 0}, {statusBar, 0}})
         outer->addWidget(widget, stretch);
 
@@ -93,22 +93,6 @@ void ReceptionWindow::buildFilterRow(QVBoxLayout* outer)
     legendTexts = conditions->legendTexts;
     outer->addWidget(conditions);
     connect(filterBar->okButton, &QPushButton::clicked, this, [this] { fillList(); });
-}
-
-void ReceptionWindow::buildStatusBar()
-{
-    statusBar = new QStatusBar(this);
-    statusBar->setSizeGripEnabled(false);
-    for (int i = 1; i <= 7; ++i) {
-        auto* p = new QLabel(this);
-        p->setFrameShape(QFrame::Panel);
-        p->setFrameShadow(QFrame::Sunken);
-        statusPanels.set(i, p);
-        statusBar->addWidget(p, i == 5 ? 1 : 0);
-    }
-    followClock(statusPanels(6), statusPanels(7));
-    statusPanels(1)->setText(QStringLiteral("部门"));
-    statusPanels(3)->setText(QStringLiteral("岗位"));
 }
 
 void ReceptionWindow::connectEditor()
@@ -499,20 +483,9 @@ void ReceptionWindow::pushNewRequest(const OrderRow& order)
 {
     if (pushUrl.trimmed().isEmpty())
         return;
-    // Everything the message needs is taken now, from the saved row.
-    NewOrderMessage m;
-    m.taskNumber = order.number;
-    m.glcDh = order.office;
-    m.orderMan = order.requester;
-    m.address = order.address;
-    m.telephone = order.phone;
-    m.orderTime = orderListTime(order.appointment);
-    m.receiveMan = order.receptionist;
-    m.repairContent = order.content;
     try {
-        if (!order.ownerId.trimmed().isEmpty())
-            m.roomId = RepairLookups::roomOfOwner(gConn, order.ownerId);
-        pushNewOrder(gConn, pushUrl, m, pushTimeoutMs);
+        // Everything the message needs is taken now, from the saved row.
+        pushNewOrder(gConn, pushUrl, newOrderMessage(gConn, order), pushTimeoutMs);
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberLines, QStringLiteral("报修推送失败。"), QStringLiteral("系统提示"));
     }

@@ -72,7 +72,6 @@ protected:
 
 private:
     void buildFilterRow(class QVBoxLayout* outer);
-    void buildStatusBar();
     void connectEditor();
     void updateActions();
     void saveNew();
