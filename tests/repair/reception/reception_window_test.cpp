@@ -610,7 +610,7 @@ TEST_F(ReceptionTest, EditRefusedWhenAnotherWorkstationDispatchedMeanwhile)
 // An undispatched order voided at another desk: a change saved or a void asked for here is told
 // that it was voided, and the list is read again as stored: the order is no longer listed, and
 // the first order is marked and shown in its place.
-TEST_F(ReceptionTest, AnOrderVoidedElsewhereIsToldAsVoidedAndShownVoided)
+TEST_F(ReceptionTest, AnOrderVoidedElsewhereIsToldAsVoidedAndLeavesTheListReadAgain)
 {
     const struct {
         const char* what;
