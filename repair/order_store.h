@@ -39,12 +39,12 @@ struct OrderRow {
 // Its members all move as plain bytes, so a growing list moves rows without copying texts.
 Q_DECLARE_TYPEINFO(OrderRow, Q_RELOCATABLE_TYPE);
 
-// Which orders a list shows. `deptCode` empty: every department.
 // The outside platform's message of a saved order (repair/repair_push.h), everything taken from
 // its row as read back (the room from its requester's household). Throws DbError.
 struct NewOrderMessage;
 NewOrderMessage newOrderMessage(Connection& c, const OrderRow& order);
 
+// Which orders a list shows. `deptCode` empty: every department.
 struct OrderFilter {
     enum Kind { CurrentPeriod, Months, Source, Requester } kind = CurrentPeriod;
     QDate today;              // CurrentPeriod: the period around this day
