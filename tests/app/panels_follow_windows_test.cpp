@@ -1,8 +1,8 @@
 // A panel open in a child window follows the window as the clerk changes it: restored, maximised
-// or minimised by its buttons and brought back, the window left for another and the main window
-// minimised and shown again. The panel stays over the box it was opened from, inside the part of
-// the window in sight, and the keys stay in it: a key typed lands in the panel, not in the window
-// under it.
+// or minimised by its buttons and brought back, moved partly below the work area, the window left
+// for another and the main window minimised and shown again. The panel stays over the box it was
+// opened from, inside the part of the window in sight, and the keys stay in it: a key typed lands
+// in the panel, not in the window under it.
 #include "child_windows.h"
 #include "day_states.h"
 #include "window_changes.h"
@@ -46,6 +46,11 @@ const QList<Change>& changes()
          [](QMdiSubWindow* sub) { return clickWindowButton(sub, QStyle::SC_MdiNormalButton); }},
         {"opened restored, maximised by its title bar's button", false,
          [](QMdiSubWindow* sub) { return !sub->isMaximized() && clickWindowButton(sub, QStyle::SC_TitleBarMaxButton); }},
+        {"opened restored, moved till its lower third lies below the work area", false,
+         [](QMdiSubWindow* sub) {
+             sub->move(sub->x(), sub->mdiArea()->viewport()->height() - sub->height() * 2 / 3);
+             return true;
+         }},
         {"minimised by the menu bar's button, back by its title bar's restore button", true,
          [](QMdiSubWindow* sub) {
              if (!sub->isMaximized() || !clickWindowButton(sub, QStyle::SC_MdiMinButton))
