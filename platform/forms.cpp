@@ -191,10 +191,11 @@ public:
         if (!f || !f->isVisible())
             return;
         QWidget* held = area()->window()->focusWidget();
-        if (takesKeys(f, held))
+        QWidget* panel = openPanel(f, held);
+        if (takesKeys(f, held) && (!panel || panel->isAncestorOf(held)))
             return;
         const auto known = state().find(f);
-        if (QWidget* back = known != state().end() ? known->second.leftAt.data() : nullptr; takesKeys(f, back)) {
+        if (QWidget* back = withinPanel(panel, known != state().end() ? known->second.leftAt.data() : nullptr); takesKeys(f, back)) {
             back->setFocus(Qt::ActiveWindowFocusReason);
             return;
         }
@@ -230,7 +231,7 @@ private:
             const int inputs = userInputs();
             // Once the change is done: a window that closes is restored on its way out, too.
             QTimer::singleShot(0, this, [this, sub = QPointer<QMdiSubWindow>(sub), key = sub, f = QPointer<Form>(f), inputs] {
-                const QPointer<QWidget> keys = m_keysBefore.take(key);
+                QPointer<QWidget> keys = m_keysBefore.take(key);
                 QMdiArea* a = sub ? sub->mdiArea() : nullptr;
                 if (!a || !sub->isVisible() || a->activeSubWindow() != sub)
                     return;
@@ -238,6 +239,10 @@ private:
                     for (QMdiSubWindow* other : a->subWindowList())
                         if (other != sub && other->isMaximized())
                             other->showNormal();
+                // Never under a panel open in it (the frame itself puts them back where its
+                // window had them before the panel opened).
+                if (f)
+                    keys = withinPanel(openPanel(f, keys), keys);
                 // Unless the user moved them meanwhile.
                 if (f && takesKeys(f, keys) && inputs == userInputs()) {
                     state()[f].leftAt = keys.data();
@@ -251,6 +256,39 @@ private:
     private:
         QHash<QMdiSubWindow*, QPointer<QWidget>> m_keysBefore;
     };
+
+    // The panel open in `f` (a picker, or one laid over it by Keys::showPanel): it holds the
+    // window's keys, which are never given back to a control it lies over. Null when none is open.
+    static QWidget* openPanel(Form* f, QWidget* focus)
+    {
+        if (focus && f->isAncestorOf(focus))
+            if (QWidget* s = Keys::tabScope(focus); s && s != f && f->isAncestorOf(s))
+                return s;
+        if (QWidget* s = Keys::tabScope(f); s && s != f && f->isAncestorOf(s))
+            return s;
+        for (QWidget* w : f->findChildren<QWidget*>())
+            if (w->inherits("PickerPanel") && w->isVisibleTo(f))
+                return w;
+        return nullptr;
+    }
+
+    // Where the keys go back to with `panel` open: `back` when it lies in it, or clear of it and
+    // not what opened it (a control beside the panel the user put them on since); else where they
+    // are in it (`focus`), else the control of the panel they were on last, else its first stop.
+    static QWidget* withinPanel(QWidget* panel, QWidget* back, QWidget* focus = nullptr)
+    {
+        if (!panel || (back && panel->isAncestorOf(back)))
+            return back;
+        if (back && back != panel->property("keysOpenedFrom").value<QObject*>()
+            && !QRect(back->mapToGlobal(QPoint()), back->size()).intersects(QRect(panel->mapToGlobal(QPoint()), panel->size())))
+            return back;
+        if (focus && panel->isAncestorOf(focus))
+            return focus;
+        if (QWidget* last = panel->focusWidget(); last && panel->isAncestorOf(last) && last->isVisibleTo(panel) && last->isEnabled())
+            return last;
+        const QList<QWidget*> stops = Keys::tabStops(panel);
+        return stops.isEmpty() ? back : stops.first();
+    }
 
     static bool takesKeys(const Form* f, const QWidget* w)
     {
@@ -267,7 +305,10 @@ private:
         if (focus && focus->window() != sub->window())
             return;
         const auto known = state().find(f);
-        if (QWidget* back = known != state().end() ? known->second.leftAt.data() : nullptr; takesKeys(f, back)) {
+        QWidget* left = known != state().end() ? known->second.leftAt.data() : nullptr;
+        if (QWidget* back = withinPanel(openPanel(f, focus), left, focus); takesKeys(f, back)) {
+            if (back != left)
+                state()[f].leftAt = back;
             if (focus != back)
                 back->setFocus(Qt::OtherFocusReason);
             return;

@@ -2,6 +2,7 @@
 #include "platform/flexgrid.h"
 #include "platform/grid_edit.h"
 #include "platform/focus_look.h"
+#include "platform/panel_follow.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -691,6 +692,8 @@ public:
         if (focus && (focus == overlay || overlay->isAncestorOf(focus)))
             return;
         m_openers.insert(overlay, focus);
+        // The window's hand-backs of the keys know it (platform/forms.cpp).
+        overlay->setProperty("keysOpenedFrom", QVariant::fromValue<QObject*>(focus));
         followOpeningRow(overlay, focus);
         if (!focusFirstStop(overlay)) {
             // Not laid out yet (the window sizes and places it once shown): as soon as it is.
@@ -926,6 +929,8 @@ void showPanel(QWidget* panel, QAbstractButton* exit)
 {
     markOverlay(panel, exit);
     panel->raise();
+    // It stays in sight as its window is restored, maximised or moved.
+    followBox(panel, panel->parentWidget());
     if (panel->isVisible()) {
         // Shown already (a second press of its button): the focus comes back into it all the same.
         if (installed)

@@ -1,6 +1,7 @@
 #include "widgets/picker_panel.h"
 #include "platform/keys.h"
 #include "platform/flexgrid.h"
+#include "platform/panel_follow.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -137,8 +138,8 @@ void placeUnder(QWidget* panel, QWidget* button)
     QWidget* host = panel->parentWidget();
     if (!host)
         return;
-    // The part of the host that is on the screen.
-    QRect area = host->rect();
+    // The part of the host that is in sight: inside what it lies in, and on the screen.
+    QRect area = Keys::visiblePart(host);
     if (screen.isValid())
         area &= QRect(host->mapFromGlobal(screen.topLeft()), screen.size());
     if (area.isEmpty())
@@ -399,15 +400,16 @@ int entriesWidth(const QAbstractItemView* view, int rowsShown)
     return width;
 }
 
-void showDropDown(QWidget* list, QWidget* box, const DropDownPlace& place)
+namespace {
+
+// Lays a drop-down under its box or cell (see showDropDown).
+void placeDropDown(QWidget* list, QWidget* box, const DropDownPlace& place)
 {
-    QWidget* host = list ? list->parentWidget() : nullptr;
-    if (!host || !box)
-        return;
+    QWidget* host = list->parentWidget();
     const QRect cell = place.cell.isEmpty() ? box->rect() : place.cell;
-    // The part of the host that is on the screen; all of it when the box itself lies past the
-    // screen's edge (a window larger than the screen).
-    QRect area = host->rect();
+    // The part of the host in sight and on the screen; all of it when the box itself lies past
+    // the screen's edge (a window larger than the screen).
+    QRect area = Keys::visiblePart(host);
     if (const QRect screen = screenArea(box); screen.isValid())
         area &= QRect(host->mapFromGlobal(screen.topLeft()), screen.size());
     if (area.width() < cell.width() || area.height() < cell.height())
@@ -420,6 +422,21 @@ void showDropDown(QWidget* list, QWidget* box, const DropDownPlace& place)
     if (place.above && cellAt.y() - size.height() >= area.top())
         at.setY(cellAt.y() - size.height());
     list->setGeometry(QRect(at, size));
+}
+
+}
+
+void showDropDown(QWidget* list, QWidget* box, const DropDownPlace& place)
+{
+    QWidget* host = list ? list->parentWidget() : nullptr;
+    if (!host || !box)
+        return;
+    placeDropDown(list, box, place);
+    // It stays under its box as the window around it is restored, maximised or moved.
+    Keys::followBox(list, box, [list = QPointer<QWidget>(list), box = QPointer<QWidget>(box), place] {
+        if (list && box && box->isVisible())
+            placeDropDown(list, box, place);
+    });
     // A calendar dropped down from its box: Tab puts it away and moves on from the box (Keys).
     if (qobject_cast<QCalendarWidget*>(list))
         list->setProperty("keysDropDownOf", QVariant::fromValue<QObject*>(box));
@@ -511,13 +528,24 @@ void PickerPanel::openUnder(QWidget* button)
         resize(sizeHint());
     }
     m_button = button;
+    // What opened it: the window's hand-backs of the keys never give them back there while it is
+    // open (platform/forms.cpp).
+    setProperty("keysOpenedFrom", QVariant::fromValue<QObject*>(button));
     // A picker that is a list to pick from (a list, tree or calendar, and buttons) is put away by
     // Tab as a drop-down list is, the walk going on from its button; one with boxes to fill in
     // is walked by Tab (Keys).
     setProperty("keysDropDownOf", QVariant::fromValue<QObject*>(isPickList() ? button : nullptr));
     // Never smaller than what it holds: a panel left at a child's default size is a strip.
     resize(size().expandedTo(sizeHint()).expandedTo(minimumSizeHint()));
+    const QSize wanted = size();
     placeUnder(this, button);
+    // And it stays there, in sight, as its window is restored, maximised or moved.
+    Keys::followBox(this, button, [this, wanted] {
+        if (m_button && m_button->isVisible()) {
+            resize(wanted);
+            placeUnder(this, m_button);
+        }
+    });
     watchButtonPanels();
     show();
     raise();
@@ -594,8 +622,9 @@ void PickerPanel::forgetButtonPanels()
 
 void PickerPanel::hideEvent(QHideEvent* e)
 {
-    // The focus inside goes back to the button, not on to whatever follows the panel in its window.
-    if (!m_picking && m_button && m_button->isVisible() && m_button->isEnabled() && isAncestorOf(QApplication::focusWidget()))
+    // The focus inside goes back to the button, not on to whatever follows the panel in its
+    // window; hidden only along with its window (minimised), it keeps the keys for its return.
+    if (!m_picking && isHidden() && m_button && m_button->isVisible() && m_button->isEnabled() && isAncestorOf(QApplication::focusWidget()))
         m_button->setFocus(Qt::OtherFocusReason);
     QFrame::hideEvent(e);
 }

@@ -32,7 +32,8 @@ ListColumn col(const QString& header, std::function<QString(const Project&)> tex
 }
 
 namespace {
-// Hands the focus elsewhere (`giveBack`) when the watched panel, holding it, is hidden.
+// Hands the focus elsewhere (`giveBack`) when the watched panel, holding it, is put away (not
+// hidden along with its window, minimised, whose return brings it back with the keys).
 class FocusBackOnHide : public QObject {
 public:
     FocusBackOnHide(QWidget* panel, std::function<void()> giveBack) : QObject(panel), m_giveBack(std::move(giveBack)) {}
@@ -41,7 +42,7 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         auto* panel = static_cast<QWidget*>(o);
-        if (e->type() == QEvent::Hide && panel->window()->focusWidget() && panel->isAncestorOf(panel->window()->focusWidget()))
+        if (e->type() == QEvent::Hide && panel->isHidden() && panel->window()->focusWidget() && panel->isAncestorOf(panel->window()->focusWidget()))
             m_giveBack();
         return false;
     }

@@ -22,10 +22,20 @@ using children::ChildWindowsTest;
 
 namespace {
 
-// Whether `w` is shown over `other`'s part of the screen.
+// Whether `w` is shown over `other`'s part of the screen: on it, and not inside a child window
+// that lies behind it (drawn under it).
 bool floatsOver(const QWidget* w, const QWidget* other)
 {
-    return w->isVisible() && QRect(w->mapToGlobal(QPoint()), w->size()).intersects(QRect(other->mapToGlobal(QPoint()), other->size()));
+    if (!w->isVisible() || !QRect(w->mapToGlobal(QPoint()), w->size()).intersects(QRect(other->mapToGlobal(QPoint()), other->size())))
+        return false;
+    const QMdiSubWindow* own = nullptr;
+    for (const QWidget* a = w; a && !own; a = a->parentWidget())
+        own = qobject_cast<const QMdiSubWindow*>(a);
+    const auto* front = qobject_cast<const QMdiSubWindow*>(other);
+    if (!own || !front || own == front || !own->mdiArea())
+        return true;
+    const QList<QMdiSubWindow*> stack = own->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    return stack.indexOf(const_cast<QMdiSubWindow*>(own)) > stack.indexOf(const_cast<QMdiSubWindow*>(front));
 }
 
 // As the engineering manager, who sees every office.

@@ -1,0 +1,26 @@
+#pragma once
+// A panel laid over its window (a picker, a drop-down, a sheet shown by Keys::showPanel) stays
+// over the box it belongs to and in sight while it is open, whatever happens to the window around
+// it: restored, maximised, moved, resized, minimised and shown again.
+#include <QRect>
+#include <functional>
+
+class QWidget;
+
+namespace Keys {
+
+// The part of `w` that can be seen: its rectangle cut by every widget it lies in up to its
+// window (a child window of the work area lying partly past the work area's edge is cut there),
+// in its own coordinates.
+QRect visiblePart(const QWidget* w);
+
+// While `panel` (a child widget) is open, every move, resize or change of state of `box`, of the
+// panel's parent or of anything they lie in up to the top-level window lays it anew, once the
+// change has settled: by `place` when given (the picker's own placing under its button), else by
+// moving it into the visible part of its parent (and no larger than that part). A restored child
+// window of the work area too small to show the panel whole grows first (and moves into the work
+// area), as far as the area allows. Following ends as the panel is put away; a later call
+// replaces the earlier one.
+void followBox(QWidget* panel, QWidget* box, std::function<void()> place = {});
+
+}
