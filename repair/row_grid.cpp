@@ -1,10 +1,12 @@
 #include "repair/row_grid.h"
 #include "app/text_values.h"
+#include "widgets/number_text.h"
 #include "widgets/twips.h"
 #include <QFontMetricsF>
 #include <QHash>
 #include <QHeaderView>
 #include <QStyle>
+#include <bit>
 #include <cmath>
 
 namespace {
@@ -192,9 +194,33 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
     int linesHeight = -1;   // the tallest the lines columns ask for
     int unitHeight = -1;    // the tallest the units columns ask for
     // Only a text held elsewhere too (a row's shared value) can come again as the same string.
-    auto remember = [this](int c, const QString& t) {
+    auto remember = [this](int c, const QString& t, int ask = 0) {
         if (size_t(c) < m_fitted.size() && !t.isDetached())
-            m_fitted[size_t(c)].keep(t);
+            m_fitted[size_t(c)].keep(t, ask);
+    };
+    // The height a text asks of its line in a column `w` wide that grows it by units; 0 for one
+    // line.
+    auto unitsHeight = [&](const QString& t, int w) {
+        const int room = w - wrapPad();
+        const bool multi = t.contains(u'\n');
+        if (room <= 0 || (!multi && within(t, room)))
+            return 0;
+        // The text's lines wrapped in the room the cell draws them in, and its widest line.
+        int lines = 0, tw = 0;
+        for (QStringView line : QStringView(t).tokenize(u'\n')) {
+            if (line.endsWith(u'\r'))
+                line.chop(1);
+            const int lw = bound(line) <= room ? 0 : exact(line.toString());
+            lines += qMax(1, (lw + room - 1) / room);
+            tw = qMax(tw, lw);
+        }
+        if (lines <= 1)
+            return 0;
+        // Units of the header's height by the widest line, and at least as many as the lines
+        // take (and the rule below them).
+        const int unit = qMax(1, g->RowHeight(0));
+        const int units = qMax(tw / w + 1, (lines * int(std::ceil(H)) + g->pixelsToTwips(1) + unit - 1) / unit);
+        return units * unit;
     };
     const int n = qMin(int(cells.size()), int(m_fits.size()));
     for (int c = 0; c < n; ++c) {
@@ -257,26 +283,13 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
             break;
         }
         case ColumnFit::WrapUnits: {
-            const int room = w - wrapPad();
-            const bool multi = t.contains(u'\n');
-            if (room <= 0 || (!multi && within(t, room)))
+            if (const int* asked = size_t(c) < m_fitted.size() ? m_fitted[size_t(c)].find(t) : nullptr) {
+                unitHeight = qMax(unitHeight, *asked);
                 break;
-            // The text's lines wrapped in the room the cell draws them in, and its widest line.
-            int lines = 0, tw = 0;
-            for (QStringView line : QStringView(t).tokenize(u'\n')) {
-                if (line.endsWith(u'\r'))
-                    line.chop(1);
-                const int lw = bound(line) <= room ? 0 : exact(line.toString());
-                lines += qMax(1, (lw + room - 1) / room);
-                tw = qMax(tw, lw);
             }
-            if (lines <= 1)
-                break;
-            // Units of the header's height by the widest line, and at least as many as the lines
-            // take (and the rule below them).
-            const int unit = qMax(1, g->RowHeight(0));
-            const int units = qMax(tw / w + 1, (lines * int(std::ceil(H)) + g->pixelsToTwips(1) + unit - 1) / unit);
-            unitHeight = qMax(unitHeight, units * unit);
+            const int ask = unitsHeight(t, w);
+            unitHeight = qMax(unitHeight, ask);
+            remember(c, t, ask);
             break;
         }
         }
@@ -287,4 +300,25 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
     }
     if (unitHeight > 0 && unitHeight > rowHeight())
         g->setRowHeight(row, unitHeight);
+}
+
+QString AmountCells::amount(const QVariant& stored)
+{
+    Key key;
+    if (stored.isNull() || !stored.isValid()) {
+        key.type = QMetaType::UnknownType;
+    } else {
+        switch (stored.typeId()) {
+        case QMetaType::Double: key = {QMetaType::Double, std::bit_cast<quint64>(stored.toDouble())}; break;
+        case QMetaType::Int:
+        case QMetaType::LongLong: key = {QMetaType::LongLong, quint64(stored.toLongLong())}; break;
+        default: return widgets::amountText(stored);   // a decimal's text: as it comes
+        }
+    }
+    return m_amounts.of(key, [&] { return widgets::amountText(stored); });
+}
+
+QString AmountCells::total(const QString& first, const QString& second)
+{
+    return m_totals.of(SameTexts<2>{{first, second}}, [&] { return widgets::amountSum(first, second); });
 }

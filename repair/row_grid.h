@@ -106,21 +106,25 @@ private:
     Pads m_fillPads;   // pads() during a fill
     std::vector<ColumnFit> m_fits;   // per column, as the layout says (read for every cell)
     // During a fill: per column, the last few texts seen to fit (a text shared with one of them
-    // fits too: widths only grow while lines go in). A list's names, places and sources come in
-    // turns, each one string shared by its lines.
+    // fits too: widths only grow while lines go in), and for a column that grows its lines by
+    // units, the height each asked (its width stays). A list's names, places, sources, fees and
+    // contents come in turns, each one string shared by its lines.
     struct Fitted {
-        std::array<QString, 4> texts;
+        std::array<QString, 8> texts;
+        std::array<int, 8> asks{};
         size_t next = 0;
-        bool holds(const QString& t) const
+        const int* find(const QString& t) const
         {
-            for (const QString& f : texts)
-                if (f.constData() == t.constData() && f.size() == t.size())
-                    return true;
-            return false;
+            for (size_t i = 0; i < texts.size(); ++i)
+                if (texts[i].constData() == t.constData() && texts[i].size() == t.size())
+                    return &asks[i];
+            return nullptr;
         }
-        void keep(const QString& t)
+        bool holds(const QString& t) const { return find(t) != nullptr; }
+        void keep(const QString& t, int ask = 0)
         {
             texts[next] = t;
+            asks[next] = ask;
             next = (next + 1) % texts.size();
         }
     };
@@ -162,6 +166,48 @@ struct SameTexts {
                 return false;
         return true;
     }
+};
+
+// The last few cells made and what each was made of: a line made of the same as one of them
+// reuses its text, so that lines whose values come in turns (fees, a day's few contents) share
+// their strings, each made and fitted once.
+template <class Key, size_t N = 16>
+class RecentCells {
+public:
+    template <class Make>
+    QString of(const Key& key, Make make)
+    {
+        for (size_t i = 0; i < m_count; ++i)
+            if (m_keys[i] == key)
+                return m_texts[i];
+        const size_t at = m_next;
+        m_next = (m_next + 1) % N;
+        m_count = std::max(m_count, at + 1);
+        m_keys[at] = key;
+        m_texts[at] = make();
+        return m_texts[at];
+    }
+private:
+    std::array<Key, N> m_keys{};
+    std::array<QString, N> m_texts;
+    size_t m_count = 0, m_next = 0;
+};
+
+// A list's amount cells: a stored amount as widgets::amountText shows it, and a line's total of
+// two amounts as shown (widgets::amountSum), each made once for the amounts that repeat.
+class AmountCells {
+public:
+    QString amount(const QVariant& stored);
+    QString total(const QString& first, const QString& second);
+private:
+    // A number by its type and its very bits (-0 is not 0); other values are not kept.
+    struct Key {
+        int type = -1;
+        quint64 bits = 0;
+        bool operator==(const Key&) const = default;
+    };
+    RecentCells<Key> m_amounts;
+    RecentCells<SameTexts<2>> m_totals;
 };
 
 template <class Row>

@@ -46,49 +46,59 @@ QString fromUtf8(const char* bytes, int size)
     return out;
 }
 
-// A short text equal to one of the last few in its column shares that one's string: lists
-// repeat departments, names, sources and staff row after row or in turns, and a shared
-// string costs neither decoding nor memory.
-// A column whose texts keep differing (numbers, addresses) stops comparing.
-struct RecentTexts {
+// A short value equal to one of the last few in its column shares that one's result: lists
+// repeat departments, names, sources, staff and fees row after row or in turns, and a shared
+// result costs neither decoding nor memory.
+// A column whose values keep differing (numbers, addresses) stops comparing.
+template <class Value>
+struct RecentValues {
     static constexpr int kKept = 8;
     struct Seen {
         std::string bytes;
-        QString text;
+        Value value;
     };
     Seen seen[kKept];
     int count = 0, next = 0;   // entries held; the one replaced next
     int hits = 0, misses = 0;
     bool worth() const { return misses < 64 + 4 * hits; }
-    const QString* find(std::string_view bytes)
+    const Value* find(std::string_view bytes)
     {
         for (int i = 0; i < count; ++i)
             if (seen[i].bytes == bytes) {
                 ++hits;
-                return &seen[i].text;
+                return &seen[i].value;
             }
         ++misses;
         return nullptr;
     }
-    const QString& keep(std::string_view bytes, QString text)
+    const Value& keep(std::string_view bytes, Value value)
     {
         Seen& s = seen[next];
         next = (next + 1) % kKept;
         count = qMax(count, next == 0 ? kKept : next);
         s.bytes.assign(bytes);
-        s.text = std::move(text);
-        return s.text;
+        s.value = std::move(value);
+        return s.value;
     }
     static constexpr int kShared = 64;
-    // The text of UTF-8 bytes, shared with an equal recent one where that is worth it.
-    QString decode(const char* bytes, int size)
+    // What `make` reads from the bytes, shared with an equal recent one where that is worth it.
+    template <class Make>
+    Value of(const char* bytes, int size, Make make)
     {
         if (size > kShared || !worth())
-            return fromUtf8(bytes, size);
+            return make();
         const std::string_view view(bytes, size_t(size));
-        if (const QString* t = find(view))
-            return *t;
-        return keep(view, fromUtf8(bytes, size));
+        if (const Value* v = find(view))
+            return *v;
+        return keep(view, make());
+    }
+};
+
+// The text of UTF-8 bytes, shared with an equal recent one.
+struct RecentTexts : RecentValues<QString> {
+    QString decode(const char* bytes, int size)
+    {
+        return of(bytes, size, [&] { return fromUtf8(bytes, size); });
     }
 };
 
@@ -416,6 +426,7 @@ struct Connection::PgSource : RowCursor::Source {
     std::vector<QMetaType::Type> types;
     std::vector<char> decimals;   // NUMERIC columns: read from their digits, never through a double
     mutable std::vector<RecentTexts> recent;
+    mutable std::vector<RecentValues<QVariant>> recentDecimals;   // NUMERIC columns: fees repeat
 
     PgSource(const Connection& c, const QString& s, PGresult* first) : conn(c), sql(s), result(first)
     {
@@ -430,6 +441,7 @@ struct Connection::PgSource : RowCursor::Source {
             decimals[size_t(i)] = PQftype(first, i) == kNumeric;
         }
         recent.resize(size_t(n));
+        recentDecimals.resize(size_t(n));
         cellBytes.resize(size_t(n));
         cellSizes.resize(size_t(n));
         rowCount = PQntuples(first);
@@ -606,7 +618,8 @@ struct Connection::PgSource : RowCursor::Source {
         case QMetaType::Int: return QVariant(QByteArray::fromRawData(s, n).toInt());
         case QMetaType::Double: {
             if (decimals[size_t(c)])
-                if (QVariant exact = decimalValue(s, n); exact.isValid())
+                if (QVariant exact = recentDecimals[size_t(c)].of(s, n, [&] { return decimalValue(s, n); });
+                    exact.isValid())
                     return exact;
             double v = 0;
             const auto r = std::from_chars(s, s + n, v);

@@ -50,6 +50,8 @@ QString totalOf(const QString& labour, const QString& material)
     return widgets::amountSum(labour, material);
 }
 QString total(const ConfirmOrder& o) { return totalOf(amount(o.labour), amount(o.material)); }
+// The list's fees and totals, made once for the amounts that repeat.
+AmountCells listAmounts;
 // The list's 人工费 column; 材料费 follows it.
 constexpr int kLabourCol = 18;
 
@@ -79,10 +81,10 @@ RowGrid<ConfirmOrder>::Columns listColumns()
         {.header = "签字", .text = [](const O& o) { return o.signedOnSite ? QStringLiteral("有") : QString(); }, .align = L, .chars = 4},
         {.header = "客户评价", .align = L, .chars = 8, .field = &O::evaluation},
         {.header = "意见和建议", .align = L, .chars = 30, .fit = ColumnFit::WrapUnits, .field = &O::advice},
-        {.header = "人工费", .align = R, .chars = 7, .write = [](const O& o, QString& s) { s = amount(o.labour); }},
-        {.header = "材料费", .align = R, .chars = 7, .write = [](const O& o, QString& s) { s = amount(o.material); }},
+        {.header = "人工费", .align = R, .chars = 7, .write = [](const O& o, QString& s) { s = listAmounts.amount(o.labour); }},
+        {.header = "材料费", .align = R, .chars = 7, .write = [](const O& o, QString& s) { s = listAmounts.amount(o.material); }},
         {.header = "合计", .align = R, .chars = 8,
-         .fromCells = [](const O&, const QString* const* left, QString& s) { s = totalOf(*left[kLabourCol], *left[kLabourCol + 1]); }},
+         .fromCells = [](const O&, const QString* const* left, QString& s) { s = listAmounts.total(*left[kLabourCol], *left[kLabourCol + 1]); }},
         {.header = "自理", .text = [](const O& o) { return o.paidByOwner ? QStringLiteral("是") : QString(); }, .align = L, .chars = 4},
         {.header = "发票号码", .align = L, .chars = 15, .field = &O::invoiceNumber},
         {.header = "跟随单编号", .align = L, .chars = 17, .field = &O::followUpNumber},

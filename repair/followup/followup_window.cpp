@@ -61,6 +61,8 @@ QString totalOf(const QString& labour, const QString& material)
     return widgets::amountSum(labour, material);
 }
 QString totalText(const Order& o) { return totalOf(labourText(o), materialText(o)); }
+// The list's fees and totals, made once for the amounts that repeat.
+AmountCells listAmounts;
 
 // Each header is followed by blanks that set the column's first width; numbers, times and
 // amounts widen to show whole on one line in every row, tall or not; a long requester or address
@@ -85,11 +87,11 @@ const RowGrid<Order>::Columns kListColumns = {
     {.header = "签字", .text = [](const Order& o) { return o.signedOff ? QStringLiteral("有") : QString(); }, .align = L},
     {.header = "客户评价", .align = L, .field = &Order::appraisal},
     {.header = "意见和建议", .align = L, .blanks = 20, .fit = ColumnFit::WrapUnits, .field = &Order::advice},
-    {.header = "人工费", .text = labourText, .align = R, .blanks = 1, .fit = ColumnFit::Widen},
-    {.header = "材料费", .text = materialText, .align = R, .blanks = 1, .fit = ColumnFit::Widen},
+    {.header = "人工费", .align = R, .blanks = 1, .fit = ColumnFit::Widen, .write = [](const Order& o, QString& s) { s = listAmounts.amount(o.labour); }},
+    {.header = "材料费", .align = R, .blanks = 1, .fit = ColumnFit::Widen, .write = [](const Order& o, QString& s) { s = listAmounts.amount(o.material); }},
     {.header = "合计", .align = R, .blanks = 4, .fit = ColumnFit::Widen,
      .fromCells = [](const Order&, const QString* const* left, QString& s) {
-         s = totalOf(*left[FollowUpWindow::ColLabour], *left[FollowUpWindow::ColMaterial]);
+         s = listAmounts.total(*left[FollowUpWindow::ColLabour], *left[FollowUpWindow::ColMaterial]);
      }},
     {.header = "自理", .text = [](const Order& o) { return o.selfPaid ? QStringLiteral("是") : QString(); }, .align = L},
     {.header = "发票号码", .align = L, .blanks = 7, .fit = ColumnFit::Widen, .field = &Order::invoice},

@@ -116,3 +116,43 @@ TEST_F(RowGridReadTest, AFailedReadShowsTheRowsReadBeforeItAndNothingOfTheListBe
         }
     }
 }
+
+// Lines of the same text or fees fit and show as lines of their own copies do: a fill that
+// meets a string again (the rows share it) grows its line as tall as the first time, and a
+// fee or total made once before reads as made anew.
+TEST(RowGridTest, RepeatedTextsAndFeesShowAsTheirOwnCopies)
+{
+    struct Fee {
+        qint64 id = 0;
+        QString content;
+        QVariant labour, material;
+    };
+    static AmountCells amounts;
+    const RowGrid<Fee>::Columns columns = {
+        {.header = ""},
+        {.header = "内容", .chars = 8, .fit = ColumnFit::WrapUnits, .field = &Fee::content},
+        {.header = "人工费", .chars = 6, .write = [](const Fee& f, QString& s) { s = amounts.amount(f.labour); }},
+        {.header = "材料费", .chars = 6, .write = [](const Fee& f, QString& s) { s = amounts.amount(f.material); }},
+        {.header = "合计", .chars = 8, .fromCells = [](const Fee&, const QString* const* left, QString& s) {
+             s = amounts.total(*left[2], *left[3]);
+         }},
+    };
+    FlexGrid grid;
+    RowGrid<Fee> list(&grid, columns);
+    const QString tall = QStringLiteral("卫生间地漏堵塞\r\n地面积水\r\n请尽快处理");
+    const QString copy = QString(tall.constData(), tall.size());   // the same text, its own string
+    const QVariant none{QMetaType(QMetaType::Double)};
+    list.fill({{1, tall, 30.0, 12.5}, {2, copy, 40.0, none}, {3, tall, 30.0, 12.5}, {4, "漏水", 40.0, none},
+               {5, tall, qint64(30), 12.5}, {6, copy, 30.0, 12.5}});
+    ASSERT_EQ(list.lineCount(), 6);
+    const int grown = grid.RowHeight(2);
+    EXPECT_GT(grown, grid.RowHeight(4));
+    for (int row : {1, 3, 5, 6})
+        EXPECT_EQ(grid.RowHeight(row), grown) << row;
+    const QStringList expected[] = {{"30", "12.5", "42.5"}, {"40", "0", "40"}, {"30", "12.5", "42.5"},
+                                    {"40", "0", "40"}, {"30", "12.5", "42.5"}, {"30", "12.5", "42.5"}};
+    for (int row = 1; row <= 6; ++row)
+        EXPECT_EQ((QStringList{grid.TextMatrix(row, 2), grid.TextMatrix(row, 3), grid.TextMatrix(row, 4)}),
+                  expected[row - 1])
+            << row;
+}
