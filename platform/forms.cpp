@@ -199,12 +199,11 @@ public:
             back->setFocus(Qt::ActiveWindowFocusReason);
             return;
         }
-        // Where the control that went lay, the keys go on as Tab would from it.
-        if (held && f->isAncestorOf(held) && Keys::moveFocusOn(held, true))
+        // Where the control that went lay, the keys go on from it.
+        if (held && f->isAncestorOf(held) && Keys::handKeysOn(held, true))
             return;
-        const QList<QWidget*> stops = Keys::tabStops(f);
-        if (!stops.isEmpty())
-            stops.first()->setFocus(Qt::ActiveWindowFocusReason);
+        if (QWidget* first = Keys::firstLanding(f))
+            first->setFocus(Qt::ActiveWindowFocusReason);
     }
 
 private:
@@ -321,9 +320,8 @@ private:
                 known->second.leftAt = focus;
             return;
         }
-        const QList<QWidget*> stops = Keys::tabStops(f);
-        if (!stops.isEmpty())
-            stops.first()->setFocus(Qt::OtherFocusReason);
+        if (QWidget* first = Keys::firstLanding(f))
+            first->setFocus(Qt::OtherFocusReason);
     }
 };
 
@@ -354,7 +352,7 @@ bool Form::focusNextPrevChild(bool next)
         from = window()->focusWidget();
     if (!from || !isAncestorOf(from) || !isVisible())
         return QWidget::focusNextPrevChild(next);
-    return Keys::moveFocusOn(from, next) != nullptr;
+    return Keys::handKeysOn(from, next) != nullptr;
 }
 
 void Form::showEvent(QShowEvent* e)

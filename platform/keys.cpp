@@ -176,7 +176,14 @@ QList<QWidget*> stopsIn(QWidget* parent, const QWidget* also = nullptr)
     QList<Block> blocks;
     for (QObject* o : parent->children()) {
         auto* w = qobject_cast<QWidget*>(o);
-        if (!w || w->isWindow() || w->isHidden() || w->width() <= 0 || w->height() <= 0)
+        if (!w || w->isWindow())
+            continue;
+        // A control hidden with the focus (or the frame it lay in) still marks its place.
+        if (also && w->isHidden() && (w == also || w->isAncestorOf(also))) {
+            blocks << Block{w, w->geometry(), {const_cast<QWidget*>(also)}};
+            continue;
+        }
+        if (w->isHidden() || w->width() <= 0 || w->height() <= 0)
             continue;
         // Other windows of the work area are never walked into.
         if (qobject_cast<QMdiArea*>(w) || qobject_cast<QMdiSubWindow*>(w))
@@ -231,6 +238,101 @@ QDateTimeEdit* dateBoxOf(QWidget* w)
 }
 // Set on a panel laid over its window from its showing to its hiding.
 constexpr char kOverlayOpen[] = "keysOverlayOpen";
+// Set on a panel while Esc puts it away by its exit.
+constexpr char kGivenUp[] = "keysGivenUp";
+
+// A button that drops something down, by its look: "…", ▼, ▾, ☰ or a down arrow.
+bool looksLikeDropButton(const QWidget* w)
+{
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (!b)
+        return false;
+    static const QStringList captions = {QStringLiteral("…"), QStringLiteral("..."), QStringLiteral("▼"),
+                                         QStringLiteral("▾"), QStringLiteral("☰")};
+    const auto* t = qobject_cast<const QToolButton*>(b);
+    return captions.contains(b->text().trimmed()) || (t && t->arrowType() == Qt::DownArrow);
+}
+
+// The drop-down button F4 and Alt+Down press for the focused control: the control itself, or
+// the box's button (inside the box, or right beside it on its line). None where the control's
+// own call answers these keys (opensByButtonAndKeys(), a grid's cells, a combo box, a date box).
+QAbstractButton* dropButtonOf(QWidget* focus)
+{
+    // A spin or date box is the box its text line lies in.
+    QWidget* w = qobject_cast<QAbstractSpinBox*>(focus->parentWidget()) ? focus->parentWidget() : focus;
+    for (QWidget* a = w; a && !a->isWindow(); a = a->parentWidget())
+        if (a->property("keysPickerKey").toBool() || qobject_cast<QAbstractItemView*>(a) || qobject_cast<QComboBox*>(a))
+            return nullptr;
+    if (looksLikeDropButton(w))
+        return static_cast<QAbstractButton*>(w);
+    if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QTextEdit*>(w)
+        && !qobject_cast<QAbstractSpinBox*>(w))
+        return nullptr;
+    const QRect box(w->mapToGlobal(QPoint(0, 0)), w->size());
+    QAbstractButton* found = nullptr;
+    int gap = 13;
+    for (QAbstractButton* b : w->window()->findChildren<QAbstractButton*>()) {
+        if (!looksLikeDropButton(b) || !b->isVisible() || b->window() != w->window())
+            continue;
+        const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+        if (w->isAncestorOf(b))
+            return b;
+        const int overlap = std::min(r.bottom(), box.bottom()) - std::max(r.top(), box.top());
+        const int d = r.left() - box.right();
+        if (overlap >= r.height() / 2 && d >= -2 && d < gap) {
+            gap = d;
+            found = b;
+        }
+    }
+    return found;
+}
+
+// Where the program never puts the keys by itself (Tab still reaches it): a button that closes its
+// window, ends the program or gives up what is shown (退出, 关闭, 返回, 取消, 注销), one that deletes,
+// voids, ends, scraps or undoes a record, and a box that only shows its text (read-only, nothing to
+// drop down from it). Enter or Space pressed at once after a step must neither leave nor destroy.
+bool keysNeverLandOn(QWidget* w)
+{
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
+        const QString t = b->text().remove(QLatin1Char('&')).trimmed();
+        static const QStringList ending = {QStringLiteral("退出"), QStringLiteral("关闭"), QStringLiteral("返回"),
+                                           QStringLiteral("取消"), QStringLiteral("注销")};
+        static const QStringList destroying = {QStringLiteral("删除"), QStringLiteral("作废"), QStringLiteral("终止"),
+                                               QStringLiteral("报废"), QStringLiteral("撤销")};
+        return std::any_of(ending.begin(), ending.end(), [&t](const QString& e) { return t.startsWith(e); })
+               || std::any_of(destroying.begin(), destroying.end(), [&t](const QString& d) { return t.contains(d); });
+    }
+    QWidget* box = qobject_cast<QAbstractSpinBox*>(w->parentWidget()) ? w->parentWidget() : w;
+    bool readOnly = false;
+    if (auto* e = qobject_cast<QLineEdit*>(box))
+        readOnly = e->isReadOnly() && !qobject_cast<QComboBox*>(e->parentWidget());
+    else if (auto* s = qobject_cast<QAbstractSpinBox*>(box))
+        readOnly = s->isReadOnly();
+    else if (auto* p = qobject_cast<QPlainTextEdit*>(box))
+        readOnly = p->isReadOnly();
+    else if (auto* t = qobject_cast<QTextEdit*>(box))
+        readOnly = t->isReadOnly();
+    if (!readOnly)
+        return false;
+    // Worked by what its button drops down, while that button is there to press: its own
+    // (opensByButtonAndKeys()), else a "…" or ▼ beside it.
+    for (QWidget* a = box; a && !a->isWindow(); a = a->parentWidget())
+        if (a->property("keysPickerKey").toBool()) {
+            const auto* b = qobject_cast<QAbstractButton*>(a->property("keysPickerButton").value<QObject*>());
+            return !b || !b->isEnabled() || !b->isVisible();
+        }
+    const QAbstractButton* b = dropButtonOf(w);
+    if (b && b->isEnabled())
+        return false;
+    // A cell's "…" laid over its editor, the keys given to the editor.
+    const QRect area(box->mapToGlobal(QPoint(0, 0)), box->size());
+    for (QAbstractButton* over : box->window()->findChildren<QAbstractButton*>())
+        if (looksLikeDropButton(over) && over->isVisible() && over->isEnabled()
+            && (over->focusProxy() == box
+                || (over->parentWidget()->isAncestorOf(box) && area.intersects(QRect(over->mapToGlobal(QPoint(0, 0)), over->size())))))
+            return false;
+    return true;
+}
 
 class KeyConventions : public QObject {
 public:
@@ -239,6 +341,7 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
+        noteButtonPressed(o, e);
         if (e->type() == QEvent::Polish) {
             // A date typed into a calendar is read by the program (typedDateKey), never by the
             // calendar's own editor, which reads it in the workstation's short form and fills
@@ -322,6 +425,15 @@ protected:
         return false;
     }
 
+public:
+    // The button a key or a click is pressing now (while its click runs, till the event loop
+    // takes the next event).
+    static QPointer<QAbstractButton>& buttonPressed()
+    {
+        static QPointer<QAbstractButton> b;
+        return b;
+    }
+
 private:
     // A button shown grey as the mouse is pressed on it does nothing, whatever the press does
     // meanwhile. The toolkit moves the focus as a press comes in, before the button gets it: a
@@ -393,6 +505,21 @@ private:
     QHash<QAbstractButton*, bool> m_beforePress;   // whether each button changed meanwhile was enabled before
     QPointer<QAbstractButton> m_greyPressed;       // the button last pressed, when it was grey
     quint64 m_greyPressedAt = 0;                   // and when
+
+    static void noteButtonPressed(QObject* o, QEvent* e)
+    {
+        auto* b = qobject_cast<QAbstractButton*>(o);
+        if (!b)
+            return;
+        const auto* k = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease ? static_cast<QKeyEvent*>(e) : nullptr;
+        const bool presses = (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton)
+                             || (k && e->type() == QEvent::KeyPress && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter))
+                             || (k && e->type() == QEvent::KeyRelease && k->key() == Qt::Key_Space);
+        if (!presses)
+            return;
+        buttonPressed() = b;
+        QTimer::singleShot(0, qApp, [] { buttonPressed() = nullptr; });
+    }
 
     // A list of one choice: a view whose rows are chosen one at a time.
     static QAbstractItemView* singleChoice(QWidget* view)
@@ -599,52 +726,6 @@ private:
         return k->key() == Qt::Key_Backspace || k->key() == Qt::Key_Delete || (!ch.isNull() && ch.isPrint());
     }
 
-    // A button that drops something down, by its look: "…", ▼, ▾, ☰ or a down arrow.
-    static bool looksLikeDropButton(const QWidget* w)
-    {
-        const auto* b = qobject_cast<const QAbstractButton*>(w);
-        if (!b)
-            return false;
-        static const QStringList captions = {QStringLiteral("…"), QStringLiteral("..."), QStringLiteral("▼"),
-                                             QStringLiteral("▾"), QStringLiteral("☰")};
-        const auto* t = qobject_cast<const QToolButton*>(b);
-        return captions.contains(b->text().trimmed()) || (t && t->arrowType() == Qt::DownArrow);
-    }
-
-    // The drop-down button F4 and Alt+Down press for the focused control: the control itself, or
-    // the box's button (inside the box, or right beside it on its line). None where the control's
-    // own call answers these keys (opensByButtonAndKeys(), a grid's cells, a combo box, a date box).
-    static QAbstractButton* dropButtonOf(QWidget* focus)
-    {
-        // A spin or date box is the box its text line lies in.
-        QWidget* w = qobject_cast<QAbstractSpinBox*>(focus->parentWidget()) ? focus->parentWidget() : focus;
-        for (QWidget* a = w; a && !a->isWindow(); a = a->parentWidget())
-            if (a->property("keysPickerKey").toBool() || qobject_cast<QAbstractItemView*>(a) || qobject_cast<QComboBox*>(a))
-                return nullptr;
-        if (looksLikeDropButton(w))
-            return static_cast<QAbstractButton*>(w);
-        if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QPlainTextEdit*>(w) && !qobject_cast<QTextEdit*>(w)
-            && !qobject_cast<QAbstractSpinBox*>(w))
-            return nullptr;
-        const QRect box(w->mapToGlobal(QPoint(0, 0)), w->size());
-        QAbstractButton* found = nullptr;
-        int gap = 13;
-        for (QAbstractButton* b : w->window()->findChildren<QAbstractButton*>()) {
-            if (!looksLikeDropButton(b) || !b->isVisible() || b->window() != w->window())
-                continue;
-            const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
-            if (w->isAncestorOf(b))
-                return b;
-            const int overlap = std::min(r.bottom(), box.bottom()) - std::max(r.top(), box.top());
-            const int d = r.left() - box.right();
-            if (overlap >= r.height() / 2 && d >= -2 && d < gap) {
-                gap = d;
-                found = b;
-            }
-        }
-        return found;
-    }
-
     // Pressed as a click does; a grey button opens nothing, and the key goes no further.
     static bool pressDropButton(QAbstractButton* b)
     {
@@ -710,7 +791,8 @@ private:
         const QList<QWidget*> stops = Keys::tabStops(overlay);
         if (stops.isEmpty())
             return false;
-        stops.first()->setFocus(Qt::PopupFocusReason);
+        QWidget* first = Keys::firstLanding(overlay);
+        (first ? first : stops.first())->setFocus(Qt::PopupFocusReason);
         return true;
     }
 
@@ -738,18 +820,31 @@ private:
     {
         QObject::disconnect(m_rowWatch.take(overlay));
         const QPointer<QWidget> back = m_openers.take(overlay);
+        // While a dialog holds the keys, the control the window gives them back to afterwards.
         QWidget* focus = QApplication::focusWidget();
-        if (back && focus && overlay->isAncestorOf(focus) && back->isVisible() && back->isEnabled() && !overlay->isAncestorOf(back))
+        if (!focus || focus->window() != overlay->window())
+            focus = overlay->window()->focusWidget();
+        // Given up (Esc, or its exit pressed), nothing was done: back where it was, whatever that is.
+        const bool givenUp = overlay->property(kGivenUp).toBool()
+                             || focus == overlay->property("keysExit").value<QObject*>();
+        overlay->setProperty(kGivenUp, false);
+        if (!focus || !overlay->isAncestorOf(focus))
+            return;
+        if (back && back->isVisible() && back->isEnabled() && !overlay->isAncestorOf(back) && (givenUp || !keysNeverLandOn(back)))
             back->setFocus(Qt::OtherFocusReason);
+        else
+            Keys::handKeysOn(back && back->isVisible() && !overlay->isAncestorOf(back) ? back.data() : focus, true);
     }
 
     static bool closeOverlay(QWidget* overlay)
     {
         auto* exit = qobject_cast<QAbstractButton*>(overlay->property("keysExit").value<QObject*>());
+        overlay->setProperty(kGivenUp, true);
         if (exit && exit->isVisible() && exit->isEnabled())
             exit->click();
         else if (!exit)
             overlay->hide();
+        overlay->setProperty(kGivenUp, false);
         return true;
     }
 
@@ -947,25 +1042,51 @@ QList<QWidget*> tabStops(QWidget* scope)
     return stopsIn(scope);
 }
 
-QWidget* moveFocusOn(QWidget* from, bool forward)
+namespace {
+// The stop after (or before) `from` in its window's ring; with `landing`, the first such one the
+// program may put the keys on by itself, else any.
+QWidget* stopAfter(QWidget* from, bool forward, bool landing, QWidget** scopeOut)
 {
     QWidget* scope = tabScope(from);
     if (!scope || !scope->isVisible())
         return nullptr;
+    *scopeOut = scope;
     const QList<QWidget*> all = stopsIn(scope, from);
     QWidget* at = stopOf(from, all, scope);
     if (!at && from != QApplication::focusWidget())
         at = stopOf(QApplication::focusWidget(), all, scope);
-    // A control that takes no Tab (gone grey with the focus) only marks where the walk goes on.
-    const auto isStop = [from](QWidget* w) { return w != from || takesTab(from); };
+    // A control that takes no Tab (gone grey or hidden with the focus) only marks where the walk
+    // goes on.
+    const auto isStop = [from](QWidget* w) { return w != from || (takesTab(from) && from->isVisibleTo(from->window())); };
     const qsizetype n = all.size();
     const qsizetype i = all.indexOf(at);
     QWidget* next = nullptr;
+    QWidget* any = nullptr;
     for (qsizetype k = 1; k <= n && !next; ++k) {
         QWidget* w = i < 0 ? all[forward ? k - 1 : n - k] : all[((forward ? i + k : i - k) % n + n) % n];
-        if (isStop(w))
+        if (!isStop(w))
+            continue;
+        if (!any)
+            any = w;
+        if (!landing || !keysNeverLandOn(w))
             next = w;
     }
+    return next ? next : any;
+}
+
+QWidget* focusOn(QWidget* from, bool forward, bool landing)
+{
+    // A drop-down put away with the keys in it hands them back to what it drops down from.
+    for (QWidget* a = from; landing && a; a = a->isWindow() ? nullptr : a->parentWidget())
+        if (auto* opener = qobject_cast<QWidget*>(a->property("keysDropDownOf").value<QObject*>())) {
+            QWidget* to = opener->focusProxy() && opener->focusProxy()->isVisible() ? opener->focusProxy() : opener;
+            if (!to->isVisible() || !to->isEnabled())
+                break;
+            to->setFocus(Qt::OtherFocusReason);
+            return to;
+        }
+    QWidget* scope = nullptr;
+    QWidget* next = stopAfter(from, forward, landing, &scope);
     if (!next)
         return nullptr;
     // A control inside a scrolled area is brought into view.
@@ -981,16 +1102,30 @@ QWidget* moveFocusOn(QWidget* from, bool forward)
         }
     return next;
 }
+}
+
+QWidget* moveFocusOn(QWidget* from, bool forward) { return focusOn(from, forward, false); }
+
+QWidget* handKeysOn(QWidget* from, bool forward) { return focusOn(from, forward, true); }
+
+QWidget* firstLanding(QWidget* scope)
+{
+    const QList<QWidget*> stops = tabStops(scope);
+    const auto first = std::find_if(stops.begin(), stops.end(), [](QWidget* w) { return !keysNeverLandOn(w); });
+    return first != stops.end() ? *first : nullptr;
+}
+
+bool keysMayLandOn(QWidget* w) { return w && !keysNeverLandOn(w); }
+
+QAbstractButton* buttonBeingPressed() { return KeyConventions::buttonPressed(); }
 
 void focusFirstStopOnceShown(QWidget* window)
 {
     QTimer::singleShot(0, window, [window] {
         // Only while nothing else has the keys: not a control of its own, nor one of another
-        // window brought to the front meanwhile. A stop of its own the keys never start on,
+        // window brought to the front meanwhile. A stop of its own the keys never land on,
         // given them by the toolkit's activation, counts as none.
-        const auto none = [window](QWidget* w) {
-            return !w || (window->isAncestorOf(w) && w->property("keysNeverFirst").toBool());
-        };
+        const auto none = [window](QWidget* w) { return !w || (window->isAncestorOf(w) && keysNeverLandOn(w)); };
         QWidget* focus = QApplication::focusWidget();
         if (!none(focus) && focus != window && focus != window->parentWidget())
             return;
@@ -1002,18 +1137,12 @@ void focusFirstStopOnceShown(QWidget* window)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
             sub && sub->mdiArea() && sub->mdiArea()->activeSubWindow() != sub)
             return;
-        const QList<QWidget*> stops = tabStops(window);
-        const auto first = std::find_if(stops.begin(), stops.end(), [](QWidget* w) { return !w->property("keysNeverFirst").toBool(); });
-        if (first != stops.end())
-            (*first)->setFocus(Qt::OtherFocusReason);
-        else if (!stops.isEmpty())
-            stops.first()->setFocus(Qt::OtherFocusReason);
+        // A window with nothing else to work leaves the keys on none of its controls.
+        if (QWidget* first = firstLanding(window))
+            first->setFocus(Qt::OtherFocusReason);
+        else if (QWidget* own = window->focusWidget(); own && own != window && window->isAncestorOf(own))
+            own->clearFocus();
     });
-}
-
-void neverFirstStop(QWidget* w)
-{
-    w->setProperty("keysNeverFirst", true);
 }
 
 void nameCalendarFor(QCalendarWidget* calendar, const QString& name) { calendar->setProperty(kDateName, name); }

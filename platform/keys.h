@@ -51,9 +51,20 @@ void showPanel(QWidget* panel, QAbstractButton* exit = nullptr);
 // or of another window brought to the front meanwhile keeps it.
 void focusFirstStopOnceShown(QWidget* window);
 
-// A stop the keys never start on as its window opens (a 退出 leading a top bar): the first stop
-// after it takes them instead.
-void neverFirstStop(QWidget* w);
+// Where the program puts the keys by itself (a window's opening, a control gone grey or hidden, a
+// panel put away, a message answered) it passes over what ends or destroys and what only shows:
+// a button that closes the window, ends the program or gives up what is shown (退出, 关闭, 返回,
+// 取消, 注销), one that deletes, voids, ends, scraps or undoes a record (删除, 作废, 终止, 报废,
+// 撤销), and a read-only box with nothing to drop down. Tab still reaches them all.
+bool keysMayLandOn(QWidget* w);
+// Moves the focus from `from` on to the next stop of its window the keys may land on (any stop
+// when there is none); `from` may be gone grey or hidden. Returns the control that took it.
+QWidget* handKeysOn(QWidget* from, bool forward = true);
+// The first stop of `scope` the keys may land on (null when none).
+QWidget* firstLanding(QWidget* scope);
+// The button a click, Enter or Space is pressing now (null when none): what a message it raises
+// answers.
+QAbstractButton* buttonBeingPressed();
 
 // A month calendar that serves several boxes names the one it is open for: a real day typed into
 // it that it does not offer is refused naming that box and the days it offers.

@@ -2,6 +2,7 @@
 #include "platform/box_notice.h"
 #include "platform/db_files.h"
 #include "platform/forms.h"
+#include "platform/keys.h"
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -177,7 +178,9 @@ void fitTitle(QMessageBox& box)
 // would hand them to; that control gone meanwhile, the window in front hands them on itself.
 class KeysComeBack {
 public:
-    KeysComeBack() : m_control(QApplication::focusWidget()), m_window(QApplication::activeWindow())
+    KeysComeBack()
+        : m_control(QApplication::focusWidget()), m_window(QApplication::activeWindow()),
+          m_askedBy(Keys::buttonBeingPressed())
     {
         // Raised before the main window is active again after a dialog before it: the main
         // window and the control it will give the keys to.
@@ -201,7 +204,11 @@ public:
         if (QApplication::activeWindow() != window)
             window->activateWindow();
         QWidget* c = m_control;
-        if (c && c->isVisible() && c->isEnabled()) {
+        // Back on the button whose press asked (删除, 退出), the next Enter would do it again: the
+        // keys go on to the next thing to do.
+        if (c && c == m_askedBy && c->isVisible() && c->isEnabled() && !Keys::keysMayLandOn(c) && c->window() == window) {
+            Keys::handKeysOn(c, true);
+        } else if (c && c->isVisible() && c->isEnabled()) {
             if (QApplication::focusWidget() != c)
                 c->setFocus(Qt::OtherFocusReason);
         } else if (QApplication::activeWindow() == window) {
@@ -215,6 +222,7 @@ private:
     QPointer<QWidget> m_control;
     QPointer<QWidget> m_window;
     QPointer<QMdiSubWindow> m_inside;
+    QPointer<QAbstractButton> m_askedBy;   // the button whose press raised the dialog
 };
 
 class QtDialogHandler : public DialogHandler {

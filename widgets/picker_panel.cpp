@@ -346,6 +346,8 @@ void opensByButtonAndKeys(QWidget* box, QAbstractButton* button, std::function<v
             openOnPickerKey(button, open);
     }
     // The keys in the box press the button: nothing while it is grey or put away.
+    if (box && button)
+        box->setProperty("keysPickerButton", QVariant::fromValue(static_cast<QObject*>(button)));
     if (box)
         openOnPickerKey(box, [button = QPointer<QAbstractButton>(button), open] {
             if (!button || (button->isEnabled() && !button->isHidden()))

@@ -9,7 +9,6 @@
 #include "projects/approval/approval_sheet.h"
 #include "projects/project_look.h"
 #include "widgets/mdi_window.h"
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -31,27 +30,6 @@ ListColumn col(const QString& header, std::function<QString(const Project&)> tex
 
 }
 
-namespace {
-// Hands the focus elsewhere (`giveBack`) when the watched panel, holding it, is put away (not
-// hidden along with its window, minimised, whose return brings it back with the keys).
-class FocusBackOnHide : public QObject {
-public:
-    FocusBackOnHide(QWidget* panel, std::function<void()> giveBack) : QObject(panel), m_giveBack(std::move(giveBack)) {}
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        auto* panel = static_cast<QWidget*>(o);
-        if (e->type() == QEvent::Hide && panel->isHidden() && panel->window()->focusWidget() && panel->isAncestorOf(panel->window()->focusWidget()))
-            m_giveBack();
-        return false;
-    }
-
-private:
-    std::function<void()> m_giveBack;
-};
-}
-
 ProjectApprovalWindow::ProjectApprovalWindow()
 {
     widgets::maximiseWhenActivated(this);
@@ -65,8 +43,6 @@ ProjectApprovalWindow::ProjectApprovalWindow()
     title->setFont(QFont(QStringLiteral("微软雅黑"), 15));
     exitButton = new QPushButton(QStringLiteral("退出"), top);
     exitButton->setStyleSheet(navStyle());
-    // The keys start on what is to be approved, not on 退出 that leads the top bar.
-    Keys::neverFirstStop(exitButton);
     auto* topRow = new QHBoxLayout(top);
     topRow->addWidget(title);
     topRow->addStretch(1);
@@ -120,15 +96,6 @@ ProjectApprovalWindow::ProjectApprovalWindow()
         connect(list, &ProjectListPanel::command, this, [this, pending](const QString&, int i) { openStep(pending, i); });
         connect(list, &ProjectListPanel::opened, this, [this, pending](int i) { openStep(pending, i); });
     }
-    // A panel that closes gives the focus back to the list, also while a message box has the
-    // program's activation: when the main window is active again it returns to this list, never
-    // to a control of the window behind.
-    for (QWidget* overlay : {static_cast<QWidget*>(sheet), static_cast<QWidget*>(historyPanel)})
-        overlay->installEventFilter(new FocusBackOnHide(overlay, [this] {
-            auto* list = qobject_cast<ProjectListPanel*>(m_listArea->currentWidget());
-            if (list && list->grid->isVisible())
-                list->grid->setFocus(Qt::OtherFocusReason);
-        }));
     connect(sheet, &ApprovalSheet::verdictGiven, this, &ProjectApprovalWindow::loadInbox);
     connect(sheet, &ApprovalSheet::historyRequested, this, &ProjectApprovalWindow::showHistory);
     connect(sheet, &ApprovalSheet::opinionSaved, this, [this](qint64 stepId, const QString& opinion) {

@@ -49,8 +49,6 @@ InspectionSettingsWindow::InspectionSettingsWindow()
     titleLabel->setFont(big);
     exitButton = new QPushButton("退出");
     exitButton->setFlat(true);
-    // The keys start on the category tree, not on 退出 that leads the top bar.
-    Keys::neverFirstStop(exitButton);
     categoryTree = new TreeView;
 
     kindGroup = new QButtonGroup(this);

@@ -2,25 +2,36 @@
 // its layout and no others, Shift+Tab walks them back, a grid and a multi-line box are left by
 // Tab, Enter presses the focused button.
 #include "app_fixture.h"
+#include "day_states.h"
 #include "support/over_window.h"
 #include "support/ui_actions.h"
 #include "app/admin_login.h"
 #include "app/connection.h"
 #include "platform/forms.h"
+#include "maintenance/plan_window.h"
+#include "projects/application_lists.h"
+#include "projects/approval/approval_sheet.h"
+#include "projects/approval/approval_window.h"
+#include "platform/msgbox.h"
 #include "platform/settings.h"
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
+#include "platform/flexgrid.h"
 
 namespace {
 
@@ -369,4 +380,475 @@ TEST_F(KeyboardWalkTest, EveryMenuWindowOpensWithTheKeysOffItsExitAndDestructive
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
     EXPECT_GE(opened, 35);
+}
+
+namespace {
+
+// The program's own message boxes and dialogs, each answered as soon as it holds the keys, as a
+// clerk answers: a question 是, a message 确定, any other dialog cancelled. While one is open the
+// main window is not the active one, and it becomes so again only after the box has gone and the
+// window has gone on with its work, as on a desk.
+class AnsweredBoxes : public QObject {
+public:
+    explicit AnsweredBoxes(std::shared_ptr<DialogHandler> scripted) : m_scripted(std::move(scripted))
+    {
+        setDialogHandler(nullptr);
+        qApp->installEventFilter(this);
+    }
+    ~AnsweredBoxes() override
+    {
+        qApp->removeEventFilter(this);
+        setDialogHandler(m_scripted);
+    }
+    AnsweredBoxes(const AnsweredBoxes&) = delete;
+    AnsweredBoxes& operator=(const AnsweredBoxes&) = delete;
+    int shown = 0;
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::WindowActivate || !o->isWidgetType() || !static_cast<QWidget*>(o)->isWindow())
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(o);
+        if (!dialog || !dialog->isModal() || m_answered.contains(dialog))
+            return false;
+        m_answered << dialog;
+        ++shown;
+        QPointer<QDialog> d = dialog;
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+            texts << box->text();
+            QAbstractButton* b = box->button(QMessageBox::Yes);
+            if (!b)
+                b = box->button(QMessageBox::Ok);
+            QPointer<QAbstractButton> answer = b;
+            QTimer::singleShot(0, box, [answer, d] {
+                if (answer && answer->isVisible())
+                    QTest::mouseClick(answer, Qt::LeftButton);
+                else if (d)
+                    d->reject();
+            });
+        } else {
+            QTimer::singleShot(0, dialog, [d] {
+                if (d)
+                    d->reject();
+            });
+        }
+        return false;
+    }
+
+private:
+    std::shared_ptr<DialogHandler> m_scripted;
+    QList<QPointer<QDialog>> m_answered;
+};
+
+// A button that ends the window or the program, or destroys or undoes a record.
+bool endsOrDestroys(const QWidget* w)
+{
+    const auto* b = qobject_cast<const QAbstractButton*>(w);
+    if (!b)
+        return false;
+    const QString t = b->text().remove('&').trimmed();
+    static const QStringList ending = {"退出", "关闭", "返回", "取消", "退出系统", "注销"};
+    static const QStringList destroying = {"删除", "作废", "终止", "报废", "撤销"};
+    return ending.contains(t) || std::any_of(destroying.begin(), destroying.end(), [&t](const QString& d) { return t.contains(d); });
+}
+
+// A box the keys can do nothing in: its text is only shown.
+bool onlyShows(const QWidget* w)
+{
+    const QWidget* box = w;
+    if (qobject_cast<const QLineEdit*>(w) && qobject_cast<const QAbstractSpinBox*>(w->parentWidget()))
+        box = w->parentWidget();
+    if (const auto* e = qobject_cast<const QLineEdit*>(box))
+        return e->isReadOnly() && !qobject_cast<const QComboBox*>(e->parentWidget());
+    if (const auto* s = qobject_cast<const QAbstractSpinBox*>(box))
+        return s->isReadOnly();
+    if (const auto* p = qobject_cast<const QPlainTextEdit*>(box))
+        return p->isReadOnly();
+    if (const auto* t = qobject_cast<const QTextEdit*>(box))
+        return t->isReadOnly();
+    return false;
+}
+
+// Where the keys are in the window in front, once the main window is active again: empty when on
+// a control to work with there, else what is wrong.
+QString keysFault(MainWindow* w)
+{
+    if (!w->isActiveWindow())
+        (void)QTest::qWaitForWindowActive(w, 2000);
+    QApplication::processEvents();
+    QMdiSubWindow* front = w->mdiArea->activeSubWindow();
+    if (!front || !front->isVisible())
+        return {};
+    QWidget* at = QApplication::focusWidget();
+    if (!at || !front->isAncestorOf(at))
+        return "the keys are on " + nameOf(at) + ", outside the window in front";
+    if (!at->isVisible() || !at->isEnabled())
+        return "the keys are on " + nameOf(at) + ", hidden or grey";
+    if (endsOrDestroys(at))
+        return "the keys are on " + nameOf(at);
+    // A read-only box is worked by what it drops down on F4: one that drops nothing only shows.
+    if (onlyShows(at)) {
+        const QSet<QWidget*> before = over::shownNow();
+        QTest::keyClick(at, Qt::Key_F4);
+        QApplication::processEvents();
+        const bool dropped = !over::newlyShown(before, over::shownNow()).isEmpty();
+        if (dropped && QApplication::focusWidget())
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        if (!dropped) {
+            // Named by the caption beside it.
+            QString caption;
+            int gap = 1 << 20;
+            for (QLabel* l : at->window()->findChildren<QLabel*>()) {
+                const QRect r(l->mapToGlobal(QPoint(0, 0)), l->size());
+                const QRect b(at->mapToGlobal(QPoint(0, 0)), at->size());
+                if (l->isVisible() && std::abs(r.center().y() - b.center().y()) < b.height() && r.right() <= b.left() + 2
+                    && b.left() - r.right() < gap) {
+                    gap = b.left() - r.right();
+                    caption = l->text();
+                }
+            }
+            return "the keys are in " + nameOf(at) + (caption.isEmpty() ? QString() : " (" + caption + ")") + ", which only shows its text";
+        }
+    }
+    return {};
+}
+
+// A reload of the window's list: after it the keys stay on a control to work with.
+bool reloads(const QString& caption)
+{
+    return caption == "刷新" || caption == "查询" || caption == "查找" || caption == "确定";
+}
+
+// The posts of the demo staff, found by logging in: a user with several chooses one at login.
+struct Post {
+    QString user;
+    int choice = -1;   // the row of the login window's post list, -1 without one
+};
+
+class EveryPostKeysTest : public KeyboardWalkTest {
+protected:
+    // Logs in on the post; the main window in front (nullptr when none opened).
+    MainWindow* logInAs(const Post& p)
+    {
+        LoginWindow* login = logIn(p.user, "123456");
+        if (p.choice >= 0 && login && !login->postList->isHidden())
+            ui::doubleClickRow(login->postList, p.choice);
+        MainWindow* w = MainWindow::instance();
+        if (w)
+            day::bringToFront(w);
+        return w;
+    }
+    void logOut()
+    {
+        Forms::unloadAll();
+        delete MainWindow::instance();
+        setIdentity({});
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QList<Post> posts(const QStringList& users)
+    {
+        QList<Post> out;
+        for (const QString& user : users) {
+            LoginWindow* login = logIn(user, "123456");
+            const int choices = login && !login->postList->isHidden() ? login->postList->count() : 0;
+            if (choices == 0)
+                out << Post{user, -1};
+            for (int i = 0; i < choices; ++i)
+                out << Post{user, i};
+            if (Forms::instance<LoginWindow>())
+                Forms::instance<LoginWindow>()->Unload();
+            logOut();
+        }
+        return out;
+    }
+    PaintingOff unpainted;
+};
+
+// One step a clerk takes in a window: a button pressed by the keys (by its name and which of the
+// buttons so named it is), or Enter on a cell of the row a grid shows marked.
+struct Step {
+    QString button;
+    int nth = 0;
+    int grid = -1, col = -1;
+    QString name;
+};
+
+// The buttons a press may act with: in sight, not the window's end, not a drop-down's opener.
+QList<QPointer<QAbstractButton>> actionButtons(QWidget* form)
+{
+    QList<QPointer<QAbstractButton>> out;
+    for (const QPointer<QAbstractButton>& b : day::buttonsInSight(form))
+        if (!day::endsOrCloses(b) && !day::looksLikeOpener(b) && b->text().remove('&').trimmed() != "取消")
+            out << b;
+    return out;
+}
+
+QList<FlexGrid*> gridsWithRows(QWidget* form)
+{
+    QList<FlexGrid*> out;
+    for (FlexGrid* g : form->findChildren<FlexGrid*>())
+        if (day::inSight(g) && g->Rows() > g->FixedRows())
+            out << g;
+    return out;
+}
+
+// What a state offers to do next: each action button, and Enter on each shown cell of each grid's
+// marked row.
+QList<Step> stepsFrom(QWidget* form)
+{
+    QList<Step> out;
+    QHash<QString, int> seen;
+    for (const QPointer<QAbstractButton>& b : actionButtons(form)) {
+        const QString name = over::named(b);
+        out << Step{name, seen[name]++, -1, -1, name};
+    }
+    const QList<FlexGrid*> grids = form->findChildren<FlexGrid*>();
+    // A grid's first and last shown columns: a record opens from its row or its command cell.
+    for (FlexGrid* g : gridsWithRows(form)) {
+        QList<int> shown;
+        for (int c = g->FixedCols(); c < g->Cols(); ++c)
+            if (g->ColWidth(c) > 0 && g->Row() >= g->FixedRows() && g->cellRect(g->Row(), c).width() >= 4)
+                shown << c;
+        if (shown.isEmpty())
+            continue;
+        QList<int> ends = {shown.first()};
+        if (shown.last() != shown.first())
+            ends << shown.last();
+        for (int c : ends)
+            out << Step{{}, 0, int(grids.indexOf(g)), c, QString("Enter on %1 column %2").arg(over::named(g)).arg(c)};
+    }
+    return out;
+}
+
+// Takes the step: the control it was taken on, null when the window no longer offers it.
+QPointer<QWidget> take(QWidget* form, const Step& s)
+{
+    if (s.grid >= 0) {
+        const QList<FlexGrid*> grids = form->findChildren<FlexGrid*>();
+        FlexGrid* g = grids.value(s.grid);
+        if (!g || !day::inSight(g) || g->Rows() <= g->FixedRows() || g->Row() < g->FixedRows())
+            return nullptr;
+        QPointer<QWidget> on = g;
+        g->setFocus(Qt::TabFocusReason);
+        g->setCol(s.col);
+        QTest::keyClick(g, Qt::Key_Return);
+        QApplication::processEvents();
+        return on;
+    }
+    int n = 0;
+    for (const QPointer<QAbstractButton>& b : actionButtons(form))
+        if (over::named(b) == s.button && n++ == s.nth) {
+            QPointer<QWidget> on = b.data();
+            day::pressByKeys(b);
+            return on;
+        }
+    return nullptr;
+}
+
+// What the clerk sees of a state: the action buttons and the grids with rows.
+QStringList sight(QWidget* form)
+{
+    QStringList out;
+    for (const QPointer<QAbstractButton>& b : actionButtons(form))
+        out << over::named(b);
+    for (FlexGrid* g : gridsWithRows(form))
+        out << over::named(g);
+    return out;
+}
+
+}
+
+// Every menu window of every post of the demo staff gives the keys to a control to work with, never
+// to a button that closes it or ends, deletes or undoes something, nor to a box that only shows
+// its text: as it opens, and wherever the program moves them after a step of the clerk's (a
+// message answered in the program's own box, which holds the keys meanwhile, a reload, a panel
+// put away). The steps are found in the windows: from the row the keys choose, each button in
+// sight pressed by the keys and Enter on each cell of a grid's marked row, and from a step that
+// brought up more (a panel, a sheet, a list), each step that offers, three steps deep.
+TEST_F(EveryPostKeysTest, EveryMenuWindowOfEveryPostKeepsTheKeysOffItsExitAndDestructiveButtons)
+{
+    const QList<Post> staff = posts({"0101", "0102", "0103", "0104", "0105", "0106", "0118"});
+    EXPECT_GE(staff.size(), 8);
+    QStringList faults;
+    int opened = 0, checked = 0, steps = 0;
+    AnsweredBoxes boxes(dialogs);
+    QSet<QString> explored;
+    for (const Post& post : staff) {
+        const QString who = post.user + (post.choice >= 0 ? QString("/%1").arg(post.choice + 1) : QString());
+        MainWindow* w = logInAs(post);
+        if (!w) {
+            faults << who + ": no main window";
+            continue;
+        }
+        for (QAction* item : day::windowItems(w)) {
+            const QString where = who + " " + item->objectName();
+            if (QPointer<Form> form = day::openAfresh(w, item)) {
+                ++opened;
+                if (const QString f = keysFault(w); !f.isEmpty())
+                    faults << where + " as opened: " + f;
+            }
+            // The window afresh with the row the keys choose, then the steps of `path`; the last
+            // one judged.
+            const auto follow = [&](const QList<Step>& path) -> QPointer<Form> {
+                QPointer<Form> form = day::openAfresh(w, item);
+                if (!form)
+                    return nullptr;
+                day::chooseRowByKeys(form);
+                for (qsizetype i = 0; form && i < path.size(); ++i) {
+                    const bool last = i == path.size() - 1;
+                    const int shownBefore = boxes.shown;
+                    const qsizetype textsBefore = boxes.texts.size();
+                    const QPointer<QWidget> on = take(form, path[i]);
+                    if (!on)
+                        return nullptr;
+                    ++steps;
+                    if (!last)
+                        continue;
+                    const QString caption = path[i].button.section('"', 1, 1);
+                    // Where the program moved the keys: after a message, a reload, or off the
+                    // control the step was taken on.
+                    const QStringList told = boxes.texts.mid(textsBefore);
+                    if (boxes.shown == shownBefore && !reloads(caption) && QApplication::focusWidget() == on)
+                        continue;
+                    ++checked;
+                    const QString f = keysFault(w);
+                    if (!f.isEmpty()) {
+                        QStringList names;
+                        for (const Step& s : path)
+                            names << s.name;
+                        faults << where + " after " + names.join(" → ")
+                                      + (told.isEmpty() ? QString() : " (\"" + told.join("\", \"") + "\")") + ": " + f;
+                    }
+                }
+                return form;
+            };
+            // Three steps deep for the first post that opens the window (up to six ways in), one for
+            // the others.
+            const int depth = explored.contains(item->objectName()) ? 1 : 3;
+            explored << item->objectName();
+            QList<QList<Step>> ways = {{}};
+            QSet<QString> reached;
+            for (qsizetype k = 0; k < ways.size(); ++k) {
+                const QList<Step> way = ways[k];
+                QPointer<Form> form = follow(way);
+                if (!form)
+                    continue;
+                const QStringList was = sight(form);
+                reached << was.join('|');
+                for (const Step& s : stepsFrom(form)) {
+                    // Enter on a cell only where the window shows its rows first, or a list it brought up.
+                    if (s.grid >= 0 && way.size() > 1)
+                        continue;
+                    QList<Step> next = way;
+                    next << s;
+                    QPointer<Form> after = follow(next);
+                    // A step that brought up more is a way further in.
+                    if (!after || next.size() >= depth)
+                        continue;
+                    const QStringList now = sight(after);
+                    if (std::any_of(now.begin(), now.end(), [&was](const QString& n) { return !was.contains(n); })
+                        && !reached.contains(now.join('|')) && ways.size() < 6) {
+                        reached << now.join('|');
+                        ways << next;
+                    }
+                }
+            }
+            day::closeAllWindows();
+        }
+        logOut();
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    EXPECT_GE(opened, 60);
+    // The reach of the walk: a window or a step lost to it would go unchecked unseen.
+    EXPECT_GE(steps, 600);
+    EXPECT_GE(checked, 200);
+}
+
+namespace {
+
+// A key where the keys are, as the keyboard sends it.
+void keyHere(int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* at = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_NE(at, nullptr);
+    QTest::keyClick(at, Qt::Key(k), mods);
+    QApplication::processEvents();
+}
+
+bool tabOnTo(QWidget* target)
+{
+    for (int i = 0; i < 80; ++i) {
+        QWidget* at = QApplication::focusWidget();
+        if (at == target)
+            return true;
+        if (!at)
+            return false;
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    return QApplication::focusWidget() == target;
+}
+
+}
+
+// The steps of a day whose end greys or hides the control the keys were on, the program's own box
+// answered meanwhile: the keys go on to a control to work with in the same window. 立项审批: every
+// step waiting for the manager approved in turn by 同意, down to an empty list; 保养计划管理: a
+// month's plan submitted by 提交审批, "提交成功".
+TEST_F(EveryPostKeysTest, AfterAStepThatGreysItsControlTheKeysGoOnToTheNextThingToDo)
+{
+    MainWindow* w = logInAs({"0101", -1});
+    ASSERT_NE(w, nullptr);
+    AnsweredBoxes boxes(dialogs);
+    {
+        SCOPED_TRACE("立项审批");
+        auto* approval = dynamic_cast<ProjectApprovalWindow*>(day::openAfresh(w, w->menuItem("立项审批")));
+        ASSERT_NE(approval, nullptr);
+        FlexGrid* pending = approval->pendingList->grid;
+        int approved = 0;
+        while (pending->Rows() > pending->FixedRows() && approved < 20) {
+            ASSERT_TRUE(tabOnTo(pending)) << nameOf(QApplication::focusWidget()).toStdString();
+            ASSERT_TRUE(day::arrowToCol(pending, 9));
+            keyHere(Qt::Key_Return);
+            ASSERT_TRUE(approval->sheet->isVisible());
+            ASSERT_TRUE(tabOnTo(approval->sheet->agreeButton)) << nameOf(QApplication::focusWidget()).toStdString();
+            keyHere(Qt::Key_Return);
+            ++approved;
+            const QString fault = keysFault(w);
+            EXPECT_TRUE(fault.isEmpty()) << "after approval " << approved << ": " << fault.toStdString();
+        }
+        EXPECT_GE(approved, 1);
+    }
+    {
+        SCOPED_TRACE("保养计划管理");
+        const QString month = gConn.scalar("SELECT 年月 FROM 设备年度维护计划 WHERE Serial_number = 6").toString();
+        auto* plans = dynamic_cast<PlanWindow*>(day::openAfresh(w, w->menuItem("保养计划管理")));
+        ASSERT_NE(plans, nullptr);
+        // 部门 from its list: F4, Down, Enter.
+        ASSERT_TRUE(tabOnTo(plans->departmentBox));
+        keyHere(Qt::Key_F4);
+        keyHere(Qt::Key_Down);
+        keyHere(Qt::Key_Return);
+        if (plans->listPanel->isVisible())
+            keyHere(Qt::Key_Escape);
+        ASSERT_TRUE(tabOnTo(plans->yearlyOption)) << nameOf(QApplication::focusWidget()).toStdString();
+        keyHere(Qt::Key_Right);
+        ASSERT_TRUE(tabOnTo(plans->yearBox));
+        keyHere(Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(plans->yearBox, month.section("年", 0, 0));
+        ASSERT_TRUE(tabOnTo(plans->monthBox));
+        const QString wanted = month.section("年", 1);
+        for (int i = 0; i < 12 && plans->monthBox->currentText() != wanted; ++i)
+            keyHere(plans->monthBox->currentIndex() < plans->monthBox->findText(wanted) ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_TRUE(tabOnTo(plans->queryButton));
+        keyHere(Qt::Key_Return);
+        ASSERT_TRUE(tabOnTo(plans->submitButton));
+        const qsizetype told = boxes.texts.size();
+        keyHere(Qt::Key_Return);
+        const QString fault = keysFault(w);
+        EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+        EXPECT_EQ(boxes.texts.mid(told), QStringList{"提交成功"});
+    }
 }
