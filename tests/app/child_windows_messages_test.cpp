@@ -12,6 +12,7 @@
 #include "projects/approval/approval_window.h"
 #include "projects/confirmation/confirmation_window.h"
 #include "repair/reception/reception_window.h"
+#include "repair/settings/settings_labour_prices.h"
 #include "repair/text_box.h"
 #include <QGroupBox>
 #include <QListWidget>
@@ -26,6 +27,26 @@ class ManagerChildWindowsTest : public children::ManagerChildWindowsTest {
 protected:
     // Until the boxes opened meanwhile are answered and what they left behind has happened.
     static void answered() { QTest::qWait(300); }
+
+    // Reception, opened, with a new request begun by its button and 李四 typed as the caller.
+    ReceptionWindow* withANewRequest()
+    {
+        auto* reception = form<ReceptionWindow>("报修接待及派工");
+        QPushButton* newRequest = nullptr;
+        if (reception)
+            for (QPushButton* b : reception->findChildren<QPushButton*>())
+                if (b->text() == "新报修" && b->isVisible() && b->isEnabled())
+                    newRequest = b;
+        if (!newRequest) {
+            ADD_FAILURE() << "no 新报修 to press";
+            return nullptr;
+        }
+        ui::press(newRequest);
+        settle();
+        reception->requestPanel->requesterBox->setFocus();
+        ui::type(QApplication::focusWidget(), "李四");
+        return reception;
+    }
 };
 
 }
@@ -126,17 +147,8 @@ TEST_F(ManagerChildWindowsTest, TheConfirmationKeepsTheFrontAfterItsCancellation
 TEST_F(ManagerChildWindowsTest, ClosingTheMainWindowAsksEachWindowInFrontAndTheFirstNoKeepsThemAll)
 {
     QMdiSubWindow* receptionSub = open("报修接待及派工");
-    auto* reception = form<ReceptionWindow>("报修接待及派工");
+    ReceptionWindow* reception = withANewRequest();
     ASSERT_TRUE(receptionSub && reception);
-    QPushButton* newRequest = nullptr;
-    for (QPushButton* b : reception->findChildren<QPushButton*>())
-        if (b->text() == "新报修" && b->isVisible() && b->isEnabled())
-            newRequest = b;
-    ASSERT_NE(newRequest, nullptr);
-    ui::press(newRequest);
-    settle();
-    reception->requestPanel->requesterBox->setFocus();
-    ui::type(QApplication::focusWidget(), "李四");
     ASSERT_EQ(reception->requestPanel->requesterBox->text(), "李四");
     const QStringList others = {"项目确认", "事务处理", "工时收费标准设置"};
     for (const QString& item : others)
@@ -166,4 +178,42 @@ TEST_F(ManagerChildWindowsTest, ClosingTheMainWindowAsksEachWindowInFrontAndTheF
         EXPECT_EQ(boxes.texts, QStringList{"新报修单还没有保存，放弃它吗？"}) << "asked once";
     }
     EXPECT_NE(endedWith, -1) << "the program goes on";
+}
+
+// The main window closed with a new labour price typed in front and reception's new request
+// behind it: 是 to the price's question drops the row and closes its window there and then, so
+// the 否 that follows for reception keeps reception alone, with nothing open that lost its work.
+TEST_F(ManagerChildWindowsTest, AWindowAnsweredYesAsTheMainWindowClosesGoesThenWhateverTheNextAnswers)
+{
+    QMdiSubWindow* receptionSub = open("报修接待及派工");
+    ReceptionWindow* reception = withANewRequest();
+    ASSERT_TRUE(receptionSub && reception);
+
+    const QPointer<QMdiSubWindow> pricesSub = open("工时收费标准设置");
+    auto* prices = form<LabourPriceSettingsWindow>("工时收费标准设置");
+    ASSERT_TRUE(pricesSub && prices);
+    ASSERT_GT(prices->officeTree->topLevelItemCount(), 0);
+    ui::clickNode(prices->officeTree, TreeView::key(prices->officeTree->topLevelItem(0)));
+    settle();
+    ASSERT_TRUE(prices->addButton->isEnabled());
+    ui::press(prices->addButton);
+    ui::type(prices->cellTextBox, "45");
+    ASSERT_EQ(w->mdiArea->activeSubWindow(), pricesSub.data());
+    const auto storedPrices = [] { return gConn.scalar("SELECT COUNT(*) FROM PG维修工时收费标准设置").toInt(); };
+    const int storedBefore = storedPrices();
+
+    {
+        ShownBoxes boxes(dialogs, {vbYes, vbNo});
+        w->close();
+        answered();
+        EXPECT_EQ(boxes.texts, (QStringList{"新增的工时收费标准还没有保存，放弃它吗？", "新报修单还没有保存，放弃它吗？"}));
+    }
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(endedWith, -1) << "the program ended";
+    EXPECT_TRUE(pricesSub.isNull() || !pricesSub->isVisible()) << "the window whose row was dropped stayed open";
+    EXPECT_FALSE(Forms::openForms().contains(prices)) << "the window whose row was dropped stayed open";
+    EXPECT_TRUE(opened.value("报修接待及派工")) << "reception closed after 否";
+    EXPECT_EQ(reception->requestPanel->requesterBox->text(), "李四");
+    EXPECT_EQ(storedPrices(), storedBefore);
+    expectWorkingIn(receptionSub, "after 否");
 }
