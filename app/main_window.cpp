@@ -293,6 +293,9 @@ void MainWindow::enableAllMenuItems()
 
 bool MainWindow::openItem(const QString& caption)
 {
+    // Chosen from the menu during a list's fill: the window opens once the fill is over.
+    if (FillWait::postponed(this, [this, caption] { openItem(caption); }))
+        return true;
     if (!itemReachable(caption))
         return false;
     if (isHourglassItem(caption)) {

@@ -5,11 +5,15 @@
 #include <QKeySequence>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QStyle>
 #include <QStyleOption>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <vector>
 
 namespace {
@@ -124,6 +128,58 @@ QMdiSubWindow* closeBoxOwner(QObject* o, const QPoint& pos)
     return nullptr;
 }
 
+// The window system hands input to a top-level window first, which passes it to the widget
+// under the mouse (or with the keys): the widget itself, or the window's.
+QWidget* widgetOf(QObject* o)
+{
+    if (o->isWidgetType())
+        return static_cast<QWidget*>(o);
+    if (auto* win = qobject_cast<QWindow*>(o))
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == win)
+                return top;
+    return nullptr;
+}
+
+// The widget the mouse event `e` sent to `o` is for, and the point in it.
+std::pair<QWidget*, QPoint> underMouse(QObject* o, const QMouseEvent* e)
+{
+    QWidget* w = widgetOf(o);
+    QPoint at = e->position().toPoint();
+    if (w && !o->isWidgetType())
+        if (QWidget* child = w->childAt(at)) {
+            at = child->mapFrom(w, at);
+            w = child;
+        }
+    return {w, at};
+}
+
+// The keys of the program's menu: F10 or Alt, the keys while the menu bar holds a title, and
+// whatever goes to a menu they opened. The menu is walked after the fill as the user walked it
+// during it, and what is chosen there (退出系统, 注销, a window) waits for the fill's end itself.
+bool forTheMenu(QObject* o, QEvent* e)
+{
+    if (qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+        return true;
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride: {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_F10 && k->modifiers() == Qt::NoModifier) || k->key() == Qt::Key_Alt)
+            return true;
+        QWidget* w = widgetOf(o);
+        QMenuBar* bar = w && w->window() ? w->window()->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly)
+                                          : nullptr;
+        return bar && bar->hasFocus();
+    }
+    case QEvent::Shortcut:
+        return static_cast<QShortcutEvent*>(e)->key() == QKeySequence(Qt::Key_F10);
+    default:
+        return false;
+    }
+}
+
 // Drops the user's input on its way to any widget; a request to close a window waits for the
 // fill's end. A dialog that opens meanwhile runs a loop of its own and takes its input.
 class DropInput : public QObject {
@@ -131,6 +187,8 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (loopLevel() != m_level)
+            return false;
+        if (forTheMenu(o, e))
             return false;
         switch (e->type()) {
         case QEvent::KeyPress:
@@ -142,10 +200,13 @@ protected:
         case QEvent::Shortcut:
             takeCloseKey(static_cast<QShortcutEvent*>(e)->key()[0], o);
             return true;
-        case QEvent::MouseButtonRelease:
-            if (QMdiSubWindow* sub = closeBoxOwner(o, static_cast<QMouseEvent*>(e)->position().toPoint()))
+        case QEvent::MouseButtonRelease: {
+            // Seen once: dropped here, the window does not hand it on.
+            const auto [on, at] = underMouse(o, static_cast<QMouseEvent*>(e));
+            if (QMdiSubWindow* sub = on ? closeBoxOwner(on, at) : nullptr)
                 postpone(sub, [sub] { sub->close(); });
             return true;
+        }
         case QEvent::KeyRelease:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:

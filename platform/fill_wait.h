@@ -7,9 +7,12 @@
 //
 // A close that comes during a fill waits for it: the fill's window may be half made (a window
 // fills its list before it is placed in the work area) and the code that ran the fill goes on
-// after it. A request to close a window (Ctrl+F4, Ctrl+W, a child window's close box) taken from
+// after it. A request to close a window (Ctrl+F4, Ctrl+W, a child window's close box in its title
+// bar or beside the menu, found under the mouse as the main window hands the click on) taken from
 // the queue runs once that code has returned to the event loop, as does a close of a window or of
-// the program asked for meanwhile (the main window's close, 退出系统, 注销: `postponed()`).
+// the program asked for meanwhile (the main window's close, 退出系统, 注销: `postponed()`). The
+// menu's keys (F10, Alt, and the keys in the menu they open) are not dropped: the menu is walked
+// after the fill, and what is chosen there waits for the fill's end.
 #include <QObject>
 #include <functional>
 

@@ -613,8 +613,14 @@ bool Forms::mayCloseAll()
             continue;
         if (qobject_cast<QMdiSubWindow*>(f->parentWidget()))
             bringToFront(f);
-        if (f->agreesToClose())
+        const int asked = MessagesShown();
+        if (f->agreesToClose()) {
+            // A window that asked and was told 是 has dropped what it held: it goes now, not
+            // left open emptied when a later window keeps the closing from going on.
+            if (MessagesShown() != asked)
+                f->Unload();
             continue;
+        }
         for (const QPointer<Form>& asked : order)
             if (asked)
                 asked->forgetAgreement();

@@ -107,12 +107,13 @@ template <class T> T* show()
     return f;
 }
 
-// Asks every open window whether it may close, each with its window in front as it asks; the
-// first that refuses ends the round with every window as it was (and the one in front before in
-// front again). True when all agreed: their close that follows asks no more.
+// Asks every open window whether it may close, each with its window in front as it asks; a
+// window that asked and was answered yes closes at once. The first that refuses ends the round
+// with every window not yet closed as it was (and the one in front before in front again). True
+// when all agreed: their close that follows asks no more.
 bool mayCloseAll();
 // Closes every open window of the system (logout), once all agreed; false when one refused,
-// and then none closes.
+// and then only those answered yes before it have closed.
 bool unloadAll();
 QList<Form*> openForms();
 

@@ -363,8 +363,15 @@ void DialogHandler::notice(QWidget* box, const QString& text) { popBoxNotice(box
 
 QString AppTitle() { return QStringLiteral("Veltrane"); }
 
+namespace {
+int gMessagesShown = 0;
+}
+
+int MessagesShown() { return gMessagesShown; }
+
 int MsgBox(const QString& text, int flags, const QString& title)
 {
+    ++gMessagesShown;
     // A window that raises a box as it opens is in front before the box shows (so for the
     // dialogs below).
     Forms::bringOpeningWindowForward();

@@ -64,6 +64,8 @@ QString AppTitle();
 // The text is shown as written (plain text), as is every label's unless the program sets a label's
 // text format where it makes it: what records hold and users type is never read as markup.
 int MsgBox(const QString& text, int flags = vbOKOnly, const QString& title = QString());
+// How many messages and questions MsgBox has shown so far: whether a step asked the user anything.
+int MessagesShown();
 // Returns the typed text, or an empty text when cancelled.
 QString InputBox(const QString& prompt, const QString& title = QString(), const QString& def = QString());
 // File dialogs. `initial` names the folder (or file) to start in; a database file of the

@@ -2,6 +2,7 @@
 // that raised it stays the active one, in front, with the keys, whatever it hid or greyed after the
 // answer, and however many windows were opened before it.
 #include "child_windows.h"
+#include "support/stored_rows.h"
 #include "day_states.h"
 #include "app/connection.h"
 #include "equipment/ledger_window.h"
@@ -12,6 +13,11 @@
 #include "projects/approval/approval_window.h"
 #include "projects/confirmation/confirmation_window.h"
 #include "repair/reception/reception_window.h"
+#include "repair/settings/settings_labour_prices.h"
+#include "projects/transactions/transaction_window.h"
+#include "projects/transactions/transaction_panel.h"
+#include <QTabWidget>
+#include <functional>
 #include "repair/text_box.h"
 #include <QGroupBox>
 #include <QListWidget>
@@ -26,6 +32,26 @@ class ManagerChildWindowsTest : public children::ManagerChildWindowsTest {
 protected:
     // Until the boxes opened meanwhile are answered and what they left behind has happened.
     static void answered() { QTest::qWait(300); }
+
+    // Reception, opened, with a new request begun by its button and 李四 typed as the caller.
+    ReceptionWindow* withANewRequest()
+    {
+        auto* reception = form<ReceptionWindow>("报修接待及派工");
+        QPushButton* newRequest = nullptr;
+        if (reception)
+            for (QPushButton* b : reception->findChildren<QPushButton*>())
+                if (b->text() == "新报修" && b->isVisible() && b->isEnabled())
+                    newRequest = b;
+        if (!newRequest) {
+            ADD_FAILURE() << "no 新报修 to press";
+            return nullptr;
+        }
+        ui::press(newRequest);
+        settle();
+        reception->requestPanel->requesterBox->setFocus();
+        ui::type(QApplication::focusWidget(), "李四");
+        return reception;
+    }
 };
 
 }
@@ -126,17 +152,8 @@ TEST_F(ManagerChildWindowsTest, TheConfirmationKeepsTheFrontAfterItsCancellation
 TEST_F(ManagerChildWindowsTest, ClosingTheMainWindowAsksEachWindowInFrontAndTheFirstNoKeepsThemAll)
 {
     QMdiSubWindow* receptionSub = open("报修接待及派工");
-    auto* reception = form<ReceptionWindow>("报修接待及派工");
+    ReceptionWindow* reception = withANewRequest();
     ASSERT_TRUE(receptionSub && reception);
-    QPushButton* newRequest = nullptr;
-    for (QPushButton* b : reception->findChildren<QPushButton*>())
-        if (b->text() == "新报修" && b->isVisible() && b->isEnabled())
-            newRequest = b;
-    ASSERT_NE(newRequest, nullptr);
-    ui::press(newRequest);
-    settle();
-    reception->requestPanel->requesterBox->setFocus();
-    ui::type(QApplication::focusWidget(), "李四");
     ASSERT_EQ(reception->requestPanel->requesterBox->text(), "李四");
     const QStringList others = {"项目确认", "事务处理", "工时收费标准设置"};
     for (const QString& item : others)
@@ -166,4 +183,81 @@ TEST_F(ManagerChildWindowsTest, ClosingTheMainWindowAsksEachWindowInFrontAndTheF
         EXPECT_EQ(boxes.texts, QStringList{"新报修单还没有保存，放弃它吗？"}) << "asked once";
     }
     EXPECT_NE(endedWith, -1) << "the program goes on";
+}
+
+// The main window closed with a new row begun in front (a labour price, a project's other record)
+// and reception's new request behind it: 是 to the row's question drops it and closes its window
+// there and then, so the 否 that follows for reception keeps reception alone, with no window left
+// open that lost its work.
+TEST_F(ManagerChildWindowsTest, AWindowAnsweredYesAsTheMainWindowClosesGoesThenWhateverTheNextAnswers)
+{
+    const struct {
+        const char* item;
+        const char* question;
+        std::function<void(Form*)> beginRow;   // a new row begun, not saved
+    } cases[] = {
+        {"工时收费标准设置", "新增的工时收费标准还没有保存，放弃它吗？",
+         [](Form* f) {
+             auto* prices = dynamic_cast<LabourPriceSettingsWindow*>(f);
+             ASSERT_TRUE(prices && prices->officeTree->topLevelItemCount() > 0);
+             ui::clickNode(prices->officeTree, TreeView::key(prices->officeTree->topLevelItem(0)));
+             settle();
+             ui::press(prices->addButton);
+             ui::type(prices->cellTextBox, "45");
+         }},
+        {"事务处理", "新记录还没有保存，放弃它吗？",
+         [](Form* f) {
+             auto* t = dynamic_cast<TransactionWindow*>(f);
+             ASSERT_TRUE(t && t->projectGrid->Rows() > 1);
+             ui::clickCell(t->projectGrid, 1, 2);
+             QTest::keyClick(t->projectGrid, Qt::Key_Return);
+             ASSERT_TRUE(t->panel->isVisible());
+             ui::press(t->panel->commandButton("施工管理记录"));
+             QWidget* page = t->panel->page("施工管理记录");
+             ASSERT_NE(page, nullptr);
+             auto* tabs = page->findChild<QTabWidget*>();
+             ASSERT_NE(tabs, nullptr);
+             ui::mouseClick(tabs->tabBar(), tabs->tabBar()->tabRect(3).center());
+             QPushButton* add = nullptr;
+             for (QPushButton* b : page->findChildren<QPushButton*>())
+                 if (b->text() == "新记录" && b->isVisible())
+                     add = b;
+             ui::press(add);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        QMdiSubWindow* receptionSub = open("报修接待及派工");
+        ReceptionWindow* reception = withANewRequest();
+        ASSERT_TRUE(receptionSub && reception);
+
+        const QPointer<QMdiSubWindow> sub = open(c.item);
+        const QPointer<Form> window = opened.value(c.item);
+        ASSERT_TRUE(sub && window);
+        ASSERT_NO_FATAL_FAILURE(c.beginRow(window));
+        ASSERT_EQ(w->mdiArea->activeSubWindow(), sub.data());
+        StoredEverywhere stored;
+        const QStringList before = stored();
+
+        {
+            ShownBoxes boxes(dialogs, {vbYes, vbNo});
+            w->close();
+            answered();
+            EXPECT_EQ(boxes.texts, (QStringList{c.question, "新报修单还没有保存，放弃它吗？"}));
+        }
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(endedWith, -1) << "the program ended";
+        EXPECT_TRUE(sub.isNull() || !sub->isVisible()) << "the window whose row was dropped stayed open";
+        EXPECT_FALSE(window && Forms::openForms().contains(window.data())) << "the window whose row was dropped stayed open";
+        EXPECT_TRUE(opened.value("报修接待及派工")) << "reception closed after 否";
+        EXPECT_EQ(reception->requestPanel->requesterBox->text(), "李四");
+        EXPECT_EQ(stored(), before) << "something was written";
+        expectWorkingIn(receptionSub, "after 否");
+        // Reception's new request given up, for the next case.
+        {
+            ShownBoxes boxes(dialogs, {vbYes});
+            Forms::unloadAll();
+            answered();
+        }
+    }
 }
