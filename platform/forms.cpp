@@ -195,7 +195,12 @@ public:
         if (takesKeys(f, held) && (!panel || panel->isAncestorOf(held)))
             return;
         const auto known = state().find(f);
-        if (QWidget* back = withinPanel(panel, known != state().end() ? known->second.leftAt.data() : nullptr); takesKeys(f, back)) {
+        QWidget* left = known != state().end() ? known->second.leftAt.data() : nullptr;
+        // Keys moved on from 退出 or 删除 since it was pressed (its question answered) never go
+        // back onto it.
+        if (left && left != held && !Keys::keysMayLandOn(left) && takesKeys(f, held))
+            left = nullptr;
+        if (QWidget* back = withinPanel(panel, left, held); takesKeys(f, back)) {
             back->setFocus(Qt::ActiveWindowFocusReason);
             return;
         }

@@ -39,6 +39,9 @@ for folder in platform app widgets services "${subsystems[@]}" tests/platform te
     # And the day's route (tests/app/day_route_test.cpp), walked by the keys through the windows
     # of several subsystems in the one main window.
     [[ $file == tests/app/day_route_test.cpp ]] && continue
+    # And the keyboard walk (tests/app/keyboard_walk_test.cpp), whose steps of a day (approving in
+    # 立项审批, submitting a plan in 保养计划管理) drive windows of several subsystems.
+    [[ $file == tests/app/keyboard_walk_test.cpp ]] && continue
     # And the child windows' tests (tests/app/child_windows_*_test.cpp), which move among the
     # windows of several subsystems in the one main window.
     [[ $file == tests/app/child_windows_*_test.cpp ]] && continue
