@@ -27,8 +27,10 @@ while :; do
      && [ "$rc" -eq "$VELTRANE_SANITIZER_EXIT" ] && grep -q '^\[  PASSED  \]' "$out" \
      && ! grep -q '^\[  FAILED  \]' "$out" && grep -q 'ERROR: LeakSanitizer' "$out" \
      && ! grep -qE 'ERROR: (AddressSanitizer|ThreadSanitizer)|runtime error:' "$out"; then
-    # (a source's path is absolute, or relative to the build folder where ccache rewrote it)
-    if grep -qE "^ +#[0-9]+ .* ($VELTRANE_OWN_LEAKS_ONLY/|(\.\./)+)[^ ]+:[0-9]+" "$out"; then
+    # (a source's path is absolute, or relative to the build folder where ccache rewrote it; the
+    # sanitizer's own frames are relative too, in no folder of the program's)
+    own="(app|platform|widgets|services|repair|equipment|operation|maintenance|projects|documents|tests)"
+    if grep -qE "^ +#[0-9]+ .* ($VELTRANE_OWN_LEAKS_ONLY/|(\.\./)+)$own/[^ ]+:[0-9]+" "$out"; then
       echo "[  FAILED  ] a leak's stack holds a frame of the program's own sources"
       exit 1
     fi
