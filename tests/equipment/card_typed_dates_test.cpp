@@ -83,10 +83,12 @@ TEST_F(LedgerTest, DatesTheCardShowsUntouchedAreWrittenBackAsStored)
         EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
         EXPECT_EQ(storedRows(kept), before);
         const RecordSet stored = piece("E1");
-        if (QString::fromUtf8(c.box) == "名称")
+        if (QString::fromUtf8(c.box) == "名称") {
             EXPECT_EQ(stored.text(0, "名称"), QString::fromUtf8(c.typed));
-        if (QString::fromUtf8(c.box) == "制造日期")
+        }
+        if (QString::fromUtf8(c.box) == "制造日期") {
             EXPECT_EQ(stored.dateTime(0, "制造日期").date(), QDate(2018, 5, 6));
+        }
         closeForm(ledger);
     }
 }
