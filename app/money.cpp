@@ -118,16 +118,17 @@ struct Parsed {
 };
 
 // How a text is read: as typed (at most 13 digits before the point, at most `decimals`
-// decimals), or as a database stored it (as many digits as the units hold, zeros past the
-// decimals, as a NUMERIC(…,4) writes "3600.0000").
-enum class Read { Typed, Stored };
+// decimals), as a database stored it (as many digits as the units hold, zeros past the
+// decimals, as a NUMERIC(…,4) writes "3600.0000"), or as a stored amount rounded once to the
+// units (any decimals past them, halves away from zero).
+enum class Read { Typed, Stored, Rounded };
 
 // The number of units of 10^-decimals a text states, or why it states none: digits with at most
 // `decimals` decimals, at most 13 digits before the point (leading zeros aside), a leading minus
 // when `negative`.
 Parsed fixedPoint(const QString& text, int decimals, bool negative, Read read = Read::Typed)
 {
-    const int mostWhole = read == Read::Stored ? 17 : kMostWholeDigits;
+    const int mostWhole = read == Read::Typed ? kMostWholeDigits : 17;
     const QString t = text.trimmed();
     int i = 0;
     const bool minus = t.startsWith('-');
@@ -145,6 +146,7 @@ Parsed fixedPoint(const QString& text, int decimals, bool negative, Read read = 
     }
     const bool anyWhole = i > (minus ? 1 : 0);
     bool partsPast = false;   // a digit but 0 past the decimals
+    bool halfPast = false;    // the first digit past the decimals is 5 or more
     if (i < t.size() && t.at(i) == '.') {
         for (++i; i < t.size() && t.at(i) >= '0' && t.at(i) <= '9'; ++i, ++fractionDigits) {
             zero = zero && t.at(i) == '0';
@@ -152,6 +154,8 @@ Parsed fixedPoint(const QString& text, int decimals, bool negative, Read read = 
                 fraction = fraction * 10 + (t.at(i).unicode() - '0');
             else
                 partsPast = partsPast || t.at(i) != '0';
+            if (fractionDigits == decimals)
+                halfPast = t.at(i) >= '5';
         }
     }
     if (i != t.size() || (!anyWhole && fractionDigits == 0))
@@ -160,7 +164,7 @@ Parsed fixedPoint(const QString& text, int decimals, bool negative, Read read = 
         return {std::nullopt, Fault::BelowZero};
     if (wholeDigits > mostWhole)
         return {std::nullopt, Fault::Beyond};
-    if (fractionDigits > decimals && (read == Read::Typed || partsPast))
+    if (fractionDigits > decimals && (read == Read::Typed || (read == Read::Stored && partsPast)))
         return {std::nullopt, Fault::Decimals};
     qint64 scale = 1;
     for (int d = 0; d < decimals; ++d)
@@ -168,7 +172,8 @@ Parsed fixedPoint(const QString& text, int decimals, bool negative, Read read = 
     for (int d = fractionDigits; d < decimals; ++d)
         fraction *= 10;
     qint64 v = 0;
-    if (__builtin_mul_overflow(whole, scale, &v) || __builtin_add_overflow(v, fraction, &v))
+    if (__builtin_mul_overflow(whole, scale, &v) || __builtin_add_overflow(v, fraction, &v)
+        || (read == Read::Rounded && halfPast && __builtin_add_overflow(v, qint64(1), &v)))
         return {std::nullopt, Fault::Beyond};
     return {minus ? -v : v, Fault::None};
 }
@@ -278,21 +283,7 @@ qint64 centsOf(const QVariant& stored)
 
 std::optional<qint64> roundedCents(const QString& decimal)
 {
-    const QString t = decimal.trimmed();
-    const bool minus = t.startsWith(u'-');
-    const qsizetype point = t.indexOf(u'.');
-    const QString whole = t.mid(minus ? 1 : 0, (point < 0 ? t.size() : point) - (minus ? 1 : 0));
-    const QString fraction = point < 0 ? QString() : t.mid(point + 1);
-    const auto digitsOnly = [](const QString& d) { return std::all_of(d.begin(), d.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }); };
-    if ((whole.isEmpty() && fraction.isEmpty()) || !digitsOnly(whole) || !digitsOnly(fraction))
-        return std::nullopt;
-    qint64 c = 0;
-    for (const QChar ch : whole + fraction.leftJustified(2, u'0').left(2))
-        if (__builtin_mul_overflow(c, qint64(10), &c) || __builtin_add_overflow(c, qint64(ch.unicode() - u'0'), &c))
-            return std::nullopt;
-    if (fraction.size() > 2 && fraction.at(2) >= u'5' && __builtin_add_overflow(c, qint64(1), &c))
-        return std::nullopt;
-    return minus ? -c : c;
+    return fixedPoint(decimal, 2, true, Read::Rounded).units;
 }
 
 QVariant boundCents(qint64 cents) { return vb::centsText(cents); }
