@@ -188,6 +188,9 @@ public:
     // parser; false for Null, for other values (read those with value()) and for a text that is
     // no real date.
     bool storedDateTime(int c, QDate& date, QTime& time) const;
+    // The same as one value: the wall-clock reading as a UTC time (the zone only tags it), read
+    // straight from a plain stored text.
+    bool storedWallTime(int c, QDateTime& wall) const;
     // A stored text's own UTF-8 bytes, valid until next(), for a reader that shares the strings
     // of repeated texts itself; false for Null and for values that are no text (read those with
     // text()).

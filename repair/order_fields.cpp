@@ -89,10 +89,9 @@ QString text(const RowCursor& r, int at) { return r.text(at); }
 
 QDateTime time(const RowCursor& r, int at, OrderColumn c, ImpossibleTimes& impossible)
 {
-    QDate date;
-    QTime clock;
-    if (r.storedDateTime(at, date, clock))
-        return QDateTime(date, clock, Qt::UTC);
+    QDateTime wall;
+    if (r.storedWallTime(at, wall))
+        return wall;
     if (r.isNull(at))
         return {};
     const QDateTime t = storedTime(r, at, info(c).stored, impossible);

@@ -210,7 +210,8 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
         for (QStringView line : QStringView(t).tokenize(u'\n')) {
             if (line.endsWith(u'\r'))
                 line.chop(1);
-            const int lw = bound(line) <= room ? 0 : exact(line.toString());
+            // A single line was bounded already (it is beyond the room).
+            const int lw = multi && bound(line) <= room ? 0 : exact(line.toString());
             lines += qMax(1, (lw + room - 1) / room);
             tw = qMax(tw, lw);
         }
@@ -273,7 +274,7 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
             for (QStringView line : QStringView(t).tokenize(u'\n')) {
                 if (line.endsWith(u'\r'))
                     line.chop(1);
-                if (bound(line) + wrapPad() <= w)
+                if (multi && bound(line) + wrapPad() <= w)
                     continue;
                 const double lw = exact(line.toString());
                 if (lw + wrapPad() > w)

@@ -90,6 +90,53 @@ bool readDateTimeText(const Text& s, qsizetype size, QDate& date, QTime& time)
     return date.isValid();
 }
 
+// A plain stored time, "yyyy-MM-dd HH:mm[:ss[.digits]]" ("T" for the blank, no zone), as the
+// milliseconds of its wall-clock reading counted from 1970-01-01 00:00 (what readDateTimeText reads
+// of it, without building a date and a time); false for anything else, a real date or time not
+// among them.
+inline bool plainWallMSecs(const char* s, qsizetype size, qint64& ms)
+{
+    if (size < 16 || s[4] != '-' || s[7] != '-' || (s[10] != ' ' && s[10] != 'T') || s[13] != ':')
+        return false;
+    const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+    const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2);
+    int sec = 0, milli = 0;
+    qsizetype at = 16;
+    if (at < size) {
+        if (s[at] != ':' || size < 19)
+            return false;
+        sec = digitsAt(s, 17, 2);
+        at = 19;
+        if (at < size) {
+            if (s[at] != '.')
+                return false;
+            int digits = 0;
+            for (++at; at < size && s[at] >= '0' && s[at] <= '9'; ++at, ++digits)
+                if (digits < 3)
+                    milli = milli * 10 + (s[at] - '0');
+            if (digits == 0 || at != size)
+                return false;
+            for (; digits < 3; ++digits)
+                milli *= 10;
+        }
+    }
+    if (y < 1 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59)
+        return false;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > kDays[mo - 1] + (mo == 2 && leap ? 1 : 0))
+        return false;
+    // Days from 1970-01-01 of the proleptic Gregorian calendar.
+    const qint64 yy = mo <= 2 ? y - 1 : y;
+    const qint64 era = yy / 400;
+    const qint64 yoe = yy - era * 400;
+    const qint64 doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const qint64 days = era * 146097 + doe - 719468;
+    ms = ((days * 24 + h) * 60 + mi) * 60000 + sec * 1000 + milli;
+    return true;
+}
+
 // A value as text: Null empty, times as stored, floating values without noise.
 QString variantText(const QVariant& v);
 // The statement only reads (a failed one wrote nothing; a lost connection may run it again).

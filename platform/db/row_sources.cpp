@@ -176,6 +176,24 @@ struct RowCursor::Source {
     virtual QVariant value(int c) const = 0;
     virtual bool storedDateTime(int c, QDate& date, QTime& time) const = 0;
     virtual bool utf8(int, QByteArrayView&) const { return false; }
+    bool storedWallTime(int c, QDateTime& wall) const
+    {
+        QDate date;
+        QTime time;
+        if (!storedDateTime(c, date, time))
+            return false;
+        wall = QDateTime(date, time, Qt::UTC);
+        return true;
+    }
+    // A plain time's text read straight into its count of milliseconds.
+    static bool plainWallTime(const char* bytes, qsizetype n, QDateTime& wall)
+    {
+        qint64 ms = 0;
+        if (!plainWallMSecs(bytes, n, ms))
+            return false;
+        wall = QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
+        return true;
+    }
     bool has(int c) const { return c >= 0 && c < names.columns.size(); }
 };
 
@@ -259,8 +277,13 @@ struct Connection::SqliteSource : RowCursor::Source {
     }
     QVariant value(int c) const override
     {
-        if (type(cell(c)) == SQLITE_TEXT)
-            return text(c);
+        sqlite3_value* v = cell(c);
+        switch (type(v)) {
+        case SQLITE_TEXT: return text(c);
+        case SQLITE_INTEGER: return QVariant(qint64(sqlite3_value_int64(v)));
+        case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
+        default: break;
+        }
         return has(c) ? sqliteValue(run.st, c) : QVariant(QMetaType::fromType<QString>());
     }
     bool storedDateTime(int c, QDate& date, QTime& time) const override
@@ -270,6 +293,14 @@ struct Connection::SqliteSource : RowCursor::Source {
             return false;
         const char* bytes = reinterpret_cast<const char*>(sqlite3_value_text(v));
         return readDateTimeText(bytes, sqlite3_value_bytes(v), date, time);
+    }
+    bool storedWallTime(int c, QDateTime& wall) const
+    {
+        sqlite3_value* v = cell(c);
+        if (type(v) == SQLITE_TEXT
+            && plainWallTime(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v), wall))
+            return true;
+        return Source::storedWallTime(c, wall);
     }
     bool utf8(int c, QByteArrayView& out) const override
     {
@@ -670,6 +701,15 @@ struct Connection::PgSource : RowCursor::Source {
         const int n = size(c);
         return n > 0 && readDateTimeText(bytes(c), n, date, time);
     }
+    bool storedWallTime(int c, QDateTime& wall) const
+    {
+        if (has(c) && !isNull(c)) {
+            const QMetaType::Type t = type(c);
+            if ((t == QMetaType::QString || t == QMetaType::QDateTime) && plainWallTime(bytes(c), size(c), wall))
+                return true;
+        }
+        return Source::storedWallTime(c, wall);
+    }
     bool utf8(int c, QByteArrayView& out) const override
     {
         if (isNull(c) || type(c) != QMetaType::QString)
@@ -722,6 +762,7 @@ double RowCursor::toDouble(int c) const { return ROW_READ(toDouble(c)); }
 QVariant RowCursor::value(int c) const { return ROW_READ(value(c)); }
 bool RowCursor::storedDateTime(int c, QDate& date, QTime& time) const { return ROW_READ(storedDateTime(c, date, time)); }
 bool RowCursor::utf8(int c, QByteArrayView& bytes) const { return ROW_READ(utf8(c, bytes)); }
+bool RowCursor::storedWallTime(int c, QDateTime& wall) const { return ROW_READ(storedWallTime(c, wall)); }
 #undef ROW_READ
 
 RowCursor Connection::rows(const QString& sql, const QVariantList& params) const

@@ -88,7 +88,7 @@ RowGrid<ConfirmOrder>::Columns listColumns()
         {.header = "自理", .text = [](const O& o) { return o.paidByOwner ? QStringLiteral("是") : QString(); }, .align = L, .chars = 4},
         {.header = "发票号码", .align = L, .chars = 15, .field = &O::invoiceNumber},
         {.header = "跟随单编号", .align = L, .chars = 17, .field = &O::followUpNumber},
-        {.text = [](const O& o) { return QString::number(o.id); }, .align = L, .chars = 0, .hidden = true},
+        {.align = L, .chars = 0, .hidden = true, .write = [](const O& o, QString& s) { s.setNum(o.id); }},
     };
 }
 

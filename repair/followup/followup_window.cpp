@@ -96,7 +96,7 @@ const RowGrid<Order>::Columns kListColumns = {
     {.header = "自理", .text = [](const Order& o) { return o.selfPaid ? QStringLiteral("是") : QString(); }, .align = L},
     {.header = "发票号码", .align = L, .blanks = 7, .fit = ColumnFit::Widen, .field = &Order::invoice},
     {.header = "跟随单编号", .align = L, .blanks = 7, .fit = ColumnFit::Widen, .field = &Order::followNumber},
-    {.text = [](const Order& o) { return QString::number(o.id); }, .align = L, .hidden = true},
+    {.align = L, .hidden = true, .write = [](const Order& o, QString& s) { s.setNum(o.id); }},
 };
 
 using Line = FollowUpWindow::AnswerLine;

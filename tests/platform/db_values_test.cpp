@@ -402,6 +402,19 @@ TEST_F(DbValuesTest, StoredAmountsAndTimesReadAsStored)
         {"2026-12-32 10:00", ""},
         {"2026-11-12T08:06:15+8", ""},
         {"2026-11-12T08:06:15.", ""},
+        // Plain times at the calendar's and the clock's edges.
+        {"2024-02-29 23:59:59", "2024-02-29 23:59:59.000"},
+        {"2000-02-29T00:00", "2000-02-29 00:00:00.000"},
+        {"0001-01-01 00:00:00", "0001-01-01 00:00:00.000"},
+        {"9999-12-31 23:59:59.9999", "9999-12-31 23:59:59.999"},
+        {"1969-12-31 23:59:59.5", "1969-12-31 23:59:59.500"},
+        {"2023-02-29 12:00:00", ""},
+        {"1900-02-29 00:00:00", ""},
+        {"0000-01-01 00:00", ""},
+        {"2026-13-01 08:00", ""},
+        {"2026-11-12 24:00", ""},
+        {"2026-11-12 23:60", ""},
+        {"2026-11-12 08:06:60", ""},
     };
     for (const auto& t : times)
         gConn.execute("INSERT INTO 取值表 (名称, 文本) VALUES (?, ?)", {QString("时间"), QString::fromLatin1(t.stored)});
@@ -419,8 +432,14 @@ TEST_F(DbValuesTest, StoredAmountsAndTimesReadAsStored)
         QDate date;
         QTime time;
         EXPECT_EQ(timeCursor.storedDateTime(1, date, time), *t.read != 0);
+        QDateTime wall;
+        EXPECT_EQ(timeCursor.storedWallTime(1, wall), *t.read != 0);
         if (*t.read) {
             EXPECT_EQ(QDateTime(date, time).toString("yyyy-MM-dd HH:mm:ss.zzz"), QString::fromLatin1(t.read));
+            // The same reading as one value, tagged UTC.
+            EXPECT_EQ(wall, QDateTime(date, time, Qt::UTC));
+            EXPECT_EQ(wall.timeSpec(), Qt::UTC);
+            EXPECT_EQ(wall.toString("yyyy-MM-dd HH:mm:ss.zzz"), QString::fromLatin1(t.read));
         }
         if (fromValue.isValid() && QByteArrayView(t.stored).size() == 23)
             readTimes << qMakePair(stored.value(i, "ID").toLongLong(), fromValue);
