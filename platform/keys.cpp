@@ -381,6 +381,9 @@ protected:
             overlayClosing(static_cast<QWidget*>(o));
             return false;
         }
+        if (e->type() == QEvent::FocusIn && o->isWidgetType()
+            && static_cast<QFocusEvent*>(e)->reason() != Qt::MouseFocusReason)
+            bringIntoView(static_cast<QWidget*>(o));
         if (greyWhenPressed(o, e))
             return true;
         if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) && o->isWidgetType()
@@ -508,6 +511,18 @@ private:
     QHash<QAbstractButton*, bool> m_beforePress;   // whether each button changed meanwhile was enabled before
     QPointer<QAbstractButton> m_greyPressed;       // the button last pressed, when it was grey
     quint64 m_greyPressedAt = 0;                   // and when
+
+    // A control inside a scrolled area is brought into view as it takes the keys, by Tab or as the
+    // program puts them there (a clicked one is in view already).
+    static void bringIntoView(QWidget* w)
+    {
+        // Whole, not its cursor alone (the toolkit's ensureWidgetVisible() of a text box).
+        for (QWidget* a = w->parentWidget(); a && !a->isWindow(); a = a->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(a); area && area->widget() && area->widget()->isAncestorOf(w)) {
+                const QPoint middle = w->mapTo(area->widget(), w->rect().center());
+                area->ensureVisible(middle.x(), middle.y(), w->width() / 2 + 1, w->height() / 2 + 1);
+            }
+    }
 
     static void noteButtonPressed(QObject* o, QEvent* e)
     {
@@ -1140,10 +1155,6 @@ QWidget* focusOn(QWidget* from, bool forward, bool landing)
     QWidget* next = stopAfter(from, forward, landing, &scope);
     if (!next)
         return nullptr;
-    // A control inside a scrolled area is brought into view.
-    for (QWidget* a = next->parentWidget(); a && a != scope; a = a->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(a))
-            area->ensureWidgetVisible(next);
     next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     // A grid left behind puts away the "…" laid on its cell.
     for (QWidget* a = from; a && a != scope; a = a->parentWidget())
