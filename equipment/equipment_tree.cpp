@@ -60,10 +60,16 @@ private:
 };
 }
 
-void chooseDepartmentOnEnter(DepartmentTree& departments, std::function<void(QTreeWidgetItem*)> choose)
+void chooseDepartmentAsReached(DepartmentTree& departments, std::function<void(QTreeWidgetItem*)> choose,
+                               std::function<bool(const QString&)> mayChoose)
 {
     TreeView* tree = departments.tree();
     QObject::connect(tree, &TreeView::NodeClick, tree, choose);
+    // A refusal at every step would stop the arrows at each department of another's.
+    QObject::connect(tree, &TreeView::KeyNodeChange, tree, [choose, mayChoose](QTreeWidgetItem* node) {
+        if (mayChoose(DepartmentTree::code(node)))
+            choose(node);
+    });
     pickOnEnter(tree, [tree, choose] {
         QTreeWidgetItem* node = tree->currentItem();
         if (node)

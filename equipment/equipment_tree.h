@@ -26,10 +26,13 @@ void addCategoryNodes(TreeView* tree, const QList<Category>& categories, QChar m
                       const std::function<void(QTreeWidgetItem*, const Category*)>& prepare = {});
 
 
-// A department tree whose choice replaces what the window shows: the arrows move only its
-// highlight, Enter or a click on a department chooses it (`choose`), and as the tree loses the
-// focus or takes Esc the highlight goes back to the department shown.
-void chooseDepartmentOnEnter(DepartmentTree& departments, std::function<void(QTreeWidgetItem*)> choose);
+// A department tree whose choice replaces what the window shows: a click, Enter, Space or an arrow
+// key landing on a department chooses it (`choose`). A department the user may not work on
+// (`mayChoose` false for its code) is refused only when chosen by a click, Enter or Space: the
+// arrows pass over it with the highlight alone, and as the tree loses the focus or takes Esc the
+// highlight goes back to the department shown.
+void chooseDepartmentAsReached(DepartmentTree& departments, std::function<void(QTreeWidgetItem*)> choose,
+                               std::function<bool(const QString&)> mayChoose);
 
 // The code of a node: its key without the marker.
 QString nodeCode(const QTreeWidgetItem* node);

@@ -81,8 +81,9 @@ void EquipmentLedgerWindow::buildTrees(QHBoxLayout* outer)
     outer->addLayout(left, 1);
     outer->addLayout(right, 3);
 
-    // A department replaces the equipment tree: it is chosen by Enter or a click, not by the arrows.
-    chooseDepartmentOnEnter(*m_departments, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
+    chooseDepartmentAsReached(
+        *m_departments, [this](QTreeWidgetItem* n) { chooseDepartment(n); },
+        [this](const QString& code) { return m_specialRight || code == gDeptCode; });
     // A click or the arrow keys choose the node they mark; one that takes the mark away chooses none.
     const auto chosen = [this](QTreeWidgetItem* n) {
         if (n && n == markedNode())

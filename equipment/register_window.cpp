@@ -125,8 +125,8 @@ EquipmentRegisterWindow::EquipmentRegisterWindow(const Register& reg, const Text
     outer->addWidget(statusBar);
 
     m_editor.onChange([this] { updateActions(); });
-    // A department replaces the equipment tree: it is chosen by Enter or a click, not by the arrows.
-    chooseDepartmentOnEnter(*m_departments, [this](QTreeWidgetItem* n) { chooseDepartment(n); });
+    chooseDepartmentAsReached(
+        *m_departments, [this](QTreeWidgetItem* n) { chooseDepartment(n); }, [](const QString& code) { return code == gDeptCode; });
     connect(equipmentTree, &TreeView::NodeClick, this, [this](QTreeWidgetItem* n) { choosePiece(n); });
     connect(equipmentTree, &TreeView::KeyNodeChange, this, [this](QTreeWidgetItem* n) { choosePiece(n); });
     connect(equipmentTree, &TreeView::Expand, this, [this](QTreeWidgetItem* n) { m_pieces->load(n); });

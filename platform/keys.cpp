@@ -381,7 +381,13 @@ protected:
             overlayClosing(static_cast<QWidget*>(o));
             return false;
         }
+        if (e->type() == QEvent::FocusIn && o->isWidgetType()
+            && static_cast<QFocusEvent*>(e)->reason() != Qt::MouseFocusReason)
+            bringIntoView(static_cast<QWidget*>(o));
         if (greyWhenPressed(o, e))
+            return true;
+        if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) && o->isWidgetType()
+            && greyDayClicked(static_cast<QWidget*>(o), static_cast<QMouseEvent*>(e)))
             return true;
         if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick
              || e->type() == QEvent::MouseButtonRelease
@@ -506,6 +512,18 @@ private:
     QPointer<QAbstractButton> m_greyPressed;       // the button last pressed, when it was grey
     quint64 m_greyPressedAt = 0;                   // and when
 
+    // A control inside a scrolled area is brought into view as it takes the keys, by Tab or as the
+    // program puts them there (a clicked one is in view already).
+    static void bringIntoView(QWidget* w)
+    {
+        // Whole, not its cursor alone (the toolkit's ensureWidgetVisible() of a text box).
+        for (QWidget* a = w->parentWidget(); a && !a->isWindow(); a = a->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(a); area && area->widget() && area->widget()->isAncestorOf(w)) {
+                const QPoint middle = w->mapTo(area->widget(), w->rect().center());
+                area->ensureVisible(middle.x(), middle.y(), w->width() / 2 + 1, w->height() / 2 + 1);
+            }
+    }
+
     static void noteButtonPressed(QObject* o, QEvent* e)
     {
         auto* b = qobject_cast<QAbstractButton*>(o);
@@ -604,8 +622,13 @@ private:
                 showTypedDate(calendar, typed + ch);
             return true;
         }
-        if (typed.isEmpty())
-            return false;
+        if (typed.isEmpty()) {
+            // A grey day clicked: what was told goes with the next key, Esc doing nothing more.
+            if (!calendar->property(kTypedDateRefused).toBool())
+                return false;
+            dropTypedDate(calendar);
+            return k->key() == Qt::Key_Escape;
+        }
         if (mods == Qt::NoModifier && (ch == '-' || ch == '/' || ch == '.')) {
             if (typed.size() < 10)
                 showTypedDate(calendar, typed + ch);
@@ -643,12 +666,8 @@ private:
             showTypedDate(calendar, typed, QStringLiteral("不是有效的日期"));
             return false;
         }
-        // A real day the calendar does not offer: told why, naming the box it is for.
         if (date < calendar->minimumDate() || date > calendar->maximumDate()) {
-            const QString range = calendar->minimumDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("至")
-                                  + calendar->maximumDate().toString(QStringLiteral("yyyy-MM-dd"));
-            showTypedDate(calendar, typed,
-                          calendar->property(kDateName).toString() + QStringLiteral("只能是") + range + QStringLiteral("的日期"));
+            showTypedDate(calendar, typed, notOffered(calendar));
             return false;
         }
         dropTypedDate(calendar);
@@ -656,11 +675,58 @@ private:
         return true;
     }
 
+    // Why a real day the calendar does not offer is refused, naming the box it is for.
+    static QString notOffered(const QCalendarWidget* calendar)
+    {
+        return calendar->property(kDateName).toString() + QStringLiteral("只能是")
+               + calendar->minimumDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("至")
+               + calendar->maximumDate().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("的日期");
+    }
+
+    // A click on a day the calendar shows grey is refused as the day typed is, the keys left in
+    // the calendar (the toolkit lets it go by without a word).
+    static bool greyDayClicked(QWidget* viewport, const QMouseEvent* e)
+    {
+        QWidget* table = viewport->parentWidget();
+        QCalendarWidget* calendar = table ? calendarOfTable(table) : nullptr;
+        if (!calendar || e->button() != Qt::LeftButton || static_cast<QAbstractItemView*>(table)->viewport() != viewport)
+            return false;
+        const QModelIndex cell = static_cast<QAbstractItemView*>(table)->indexAt(e->position().toPoint());
+        const QDate day = cell.isValid() && !(cell.flags() & Qt::ItemIsEnabled) ? dayOfCell(calendar, cell) : QDate();
+        if (!day.isValid())
+            return false;
+        table->setFocus(Qt::MouseFocusReason);
+        calendar->setProperty(kTypedDate, QVariant());
+        tellOnCalendar(calendar, day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral("\n") + notOffered(calendar), true);
+        return true;
+    }
+
+    // The day a cell of the calendar's table stands for, counted from the shown month's first
+    // (the table's first row may hold the weekdays' names, its first column the weeks' numbers).
+    static QDate dayOfCell(const QCalendarWidget* calendar, const QModelIndex& cell)
+    {
+        const int top = calendar->horizontalHeaderFormat() == QCalendarWidget::NoHorizontalHeader ? 0 : 1;
+        const int left = calendar->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
+        const auto place = [&](int row, int column) { return (row - top) * 7 + column - left; };
+        // The month's first is the first cell showing 1: the days before it end a month.
+        for (int at = 0; at < 14; ++at) {
+            const QModelIndex first = cell.model()->index(top + at / 7, left + at % 7);
+            if (first.data().toString().toInt() == 1)
+                return QDate(calendar->yearShown(), calendar->monthShown(), 1).addDays(place(cell.row(), cell.column()) - at);
+        }
+        return {};
+    }
+
     // `refusal`, when not empty, says why the typed text is not taken.
     static void showTypedDate(QCalendarWidget* calendar, const QString& typed, const QString& refusal = {})
     {
-        const bool refused = !refusal.isEmpty();
         calendar->setProperty(kTypedDate, typed);
+        tellOnCalendar(calendar, refusal.isEmpty() ? typed : typed + QStringLiteral("\n") + refusal, !refusal.isEmpty());
+    }
+
+    // A small frame over the calendar's days: what is typed, or (red) why it is refused.
+    static void tellOnCalendar(QCalendarWidget* calendar, const QString& text, bool refused)
+    {
         calendar->setProperty(kTypedDateRefused, refused);
         auto* frame = calendar->findChild<QLabel*>(QStringLiteral("typedDate"), Qt::FindDirectChildrenOnly);
         if (!frame) {
@@ -672,7 +738,7 @@ private:
             frame->setAutoFillBackground(true);
             frame->setMargin(4);
         }
-        frame->setText(refused ? typed + QStringLiteral("\n") + refusal : typed);
+        frame->setText(text);
         QPalette look = calendar->palette();
         look.setColor(QPalette::WindowText, refused ? QColor(Qt::red) : calendar->palette().color(QPalette::Text));
         look.setColor(QPalette::Window, calendar->palette().color(QPalette::Base));
@@ -1089,10 +1155,6 @@ QWidget* focusOn(QWidget* from, bool forward, bool landing)
     QWidget* next = stopAfter(from, forward, landing, &scope);
     if (!next)
         return nullptr;
-    // A control inside a scrolled area is brought into view.
-    for (QWidget* a = next->parentWidget(); a && a != scope; a = a->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(a))
-            area->ensureWidgetVisible(next);
     next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     // A grid left behind puts away the "…" laid on its cell.
     for (QWidget* a = from; a && a != scope; a = a->parentWidget())

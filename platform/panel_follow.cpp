@@ -42,9 +42,9 @@ void intoSight(QWidget* panel)
 }
 
 // A restored child window of the work area too small to show the panel whole (or lying partly
-// past the work area) grows, and moves, so far as the work area allows, so that it can; true
-// when it changed.
-bool makeRoom(QWidget* panel)
+// past the work area), or whose box the panel opened from lies past the work area, grows, and
+// moves, so far as the work area allows, so that it can; true when it changed.
+bool makeRoom(QWidget* panel, const QWidget* box)
 {
     QWidget* host = panel->parentWidget();
     QMdiSubWindow* sub = nullptr;
@@ -54,7 +54,9 @@ bool makeRoom(QWidget* panel)
         return false;
     const QSize need = panel->minimumSize().expandedTo(panel->minimumSizeHint());
     const QRect area = visiblePart(host);
-    if (area.width() >= need.width() && area.height() >= need.height())
+    const bool boxInSight =
+        !box || !box->isVisible() || area.contains(QRect(host->mapFromGlobal(box->mapToGlobal(QPoint(0, 0))), box->size()));
+    if (area.width() >= need.width() && area.height() >= need.height() && boxInSight)
         return false;
     const QRect room = sub->mdiArea()->viewport()->rect();
     QRect g = sub->geometry();
@@ -79,6 +81,7 @@ public:
     void follow(QWidget* box, std::function<void()> place)
     {
         forget();
+        m_box = box;
         m_place = std::move(place);
         for (QWidget* from : {box, m_panel->parentWidget()})
             for (QWidget* w = from; w; w = w->isWindow() ? nullptr : w->parentWidget())
@@ -125,7 +128,7 @@ private:
                 if (m_watched.isEmpty() || !m_panel->isVisible())
                     return;
                 // Its window grown first: laid once that has settled in turn.
-                if (makeRoom(m_panel))
+                if (makeRoom(m_panel, m_box))
                     return;
                 if (m_place)
                     m_place();
@@ -145,6 +148,7 @@ private:
 
     QWidget* m_panel;
     std::function<void()> m_place;
+    QPointer<QWidget> m_box;   // what the panel is laid under
     QList<QPointer<QWidget>> m_watched;
     bool m_pending = false;
 };

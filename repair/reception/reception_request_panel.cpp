@@ -10,8 +10,11 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidgetItem>
+#include <algorithm>
 
 namespace {
 const QString kContractor = QStringLiteral("维保单位");
@@ -27,6 +30,34 @@ public:
 
 private:
     QWidget* m_block;
+};
+
+// The boxes, scrolled where the window is too short for them: it asks for room for them all
+// (the toolkit's area asks for a part only) and, at the least, for their width and three rows.
+class FieldsArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override { return widget() ? withFrame(widget()->sizeHint()) : QScrollArea::sizeHint(); }
+    QSize minimumSizeHint() const override
+    {
+        if (!widget())
+            return QScrollArea::minimumSizeHint();
+        const QSize least = withFrame(widget()->minimumSizeHint());
+        return {least.width() + verticalScrollBar()->sizeHint().width(), std::min(least.height(), 3 * m_rowHeight)};
+    }
+    void setRowHeight(int height) { m_rowHeight = height; }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == widget() && e->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(o, e);
+    }
+
+private:
+    QSize withFrame(const QSize& s) const { return s + QSize(2 * frameWidth(), 2 * frameWidth()); }
+    int m_rowHeight = 0;
 };
 
 // A block whose controls the panel's grid lays out: a control of it that asks for room asks the grid.
@@ -105,8 +136,19 @@ ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent
     // Close set, as a paper form: the editor leaves the list room on a small screen.
     frameLayout->setContentsMargins(6, 4, 6, 4);
     frameLayout->setSpacing(4);
-    auto* g = new QGridLayout;
-    frameLayout->addLayout(g);
+    // Where the window is too short for the list's rows and every box, the boxes scroll (the
+    // keys bring the one they reach into view) and the buttons below them stay in sight.
+    auto* area = new FieldsArea(this);
+    fieldsArea = area;
+    fieldsArea->setObjectName("requestFields");
+    fieldsArea->setFrameShape(QFrame::NoFrame);
+    fieldsArea->setFocusPolicy(Qt::NoFocus);
+    fieldsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fieldsArea->setWidgetResizable(true);
+    auto* fields = new QWidget(fieldsArea);
+    frameLayout->addWidget(fieldsArea, 1);
+    auto* g = new QGridLayout(fields);
+    g->setContentsMargins(0, 0, 0, 0);
     g->setHorizontalSpacing(8);
     g->setVerticalSpacing(4);
     auto* sourceRow = new QHBoxLayout;
@@ -170,6 +212,8 @@ ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent
     for (QPushButton* b : {newButton, saveButton, printButton, dispatchButton, voidButton, printBlankButton, exitButton})
         buttons->addWidget(b);
     frameLayout->addLayout(buttons);
+    fieldsArea->setWidget(fields);
+    area->setRowHeight(numberBox->sizeHint().height() + g->verticalSpacing());
 }
 
 void ReceptionRequestPanel::bind(FieldBindings<ReceptionRequest>& fields)

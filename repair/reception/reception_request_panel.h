@@ -12,6 +12,7 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class QScrollArea;
 class TextBox;
 
 // The request the editor shows: the stored order, and what the desk keeps beside it.
@@ -28,6 +29,7 @@ class ReceptionRequestPanel : public QGroupBox, public OrderChoices {
 public:
     explicit ReceptionRequestPanel(QWidget* parent);
 
+    QScrollArea* fieldsArea = nullptr;              // the boxes, scrolled in a window too short for them
     TextBox* numberBox = nullptr;                   // 任务单编号, read-only
     TextBox* requesterBox = nullptr;                // 报修人
     TextBox* phoneBox = nullptr;                    // 联系电话

@@ -211,7 +211,7 @@ void ReceptionWindow::Form_Activate()
 
 void ReceptionWindow::showEvent(QShowEvent* e)
 {
-    keepListRows(workList, 3);
+    keepListRows(workList, 5);
     Form::showEvent(e);
     Form_Activate();
 }

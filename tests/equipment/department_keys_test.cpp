@@ -1,6 +1,7 @@
 // The department tree of the ledger and of the two registers replaces the equipment tree beside
-// it: the arrows move only its highlight, Enter or a click chooses, and the highlight goes back to
-// the department shown when the keys leave it.
+// it: a click, Enter, Space or an arrow landing on a department chooses it; one the user may not
+// work on is passed by the arrows without a word and refused when chosen otherwise, and the
+// highlight goes back to the department shown when the keys leave it.
 #include "equipment/ledger_window.h"
 #include "equipment/register_window.h"
 #include "equipment_fixture.h"
@@ -49,7 +50,7 @@ protected:
 };
 }
 
-TEST_F(DepartmentKeysTest, TheArrowsMoveTheHighlightAndEnterChooses)
+TEST_F(DepartmentKeysTest, TheArrowsPassADepartmentOfAnothersAndChooseTheOwnAgain)
 {
     for (const Window& w : windows) {
         SCOPED_TRACE(w.name);
@@ -59,7 +60,7 @@ TEST_F(DepartmentKeysTest, TheArrowsMoveTheHighlightAndEnterChooses)
         dialogs->clear();
         QTest::keyClick(s.departments, Qt::Key_Down);
         EXPECT_EQ(highlighted(s), "D02 客户服务部") << "the arrow moves the highlight";
-        EXPECT_EQ(dialogs->texts(), QStringList{}) << "an arrow chooses nothing, nor refuses";
+        EXPECT_EQ(dialogs->texts(), QStringList{}) << "passed without a word";
         EXPECT_EQ(s.chosen->text(), "D01 工程部");
         EXPECT_TRUE(lists(s, w.ownPiece));
 
@@ -68,6 +69,16 @@ TEST_F(DepartmentKeysTest, TheArrowsMoveTheHighlightAndEnterChooses)
         EXPECT_EQ(dialogs->texts(), QStringList{refused});
         EXPECT_EQ(highlighted(s), "D01 工程部");
         EXPECT_EQ(s.chosen->text(), "D01 工程部");
+
+        // The arrows back onto the own department choose it as a click does: the registers take
+        // their equipment tree back from the refusal.
+        dialogs->clear();
+        QTest::keyClick(s.departments, Qt::Key_Down);
+        QTest::keyClick(s.departments, Qt::Key_Up);
+        EXPECT_EQ(dialogs->texts(), QStringList{});
+        EXPECT_EQ(s.chosen->text(), "D01 工程部");
+        EXPECT_TRUE(s.pieces->isEnabled());
+        EXPECT_TRUE(lists(s, w.ownPiece));
 
         // Leaving the tree by Esc or Tab puts the highlight back on the department shown.
         for (const Qt::Key leave : {Qt::Key_Escape, Qt::Key_Tab}) {
@@ -83,23 +94,29 @@ TEST_F(DepartmentKeysTest, TheArrowsMoveTheHighlightAndEnterChooses)
     }
 }
 
-// With the right to every department's equipment, Enter on the highlighted department shows its
-// equipment; the arrows before it showed nothing of it.
-TEST_F(DepartmentKeysTest, EnterShowsTheHighlightedDepartmentToWhoMayWorkOnIt)
+// With the right to every department's equipment, the arrows show the department they land on,
+// as a click on it does.
+TEST_F(DepartmentKeysTest, TheArrowsShowTheDepartmentTheyReachToWhoMayWorkOnIt)
 {
     exec("INSERT INTO 专项审核权限表 (类型, 部门代号, 岗位代号) VALUES ('设备台账', 'D01', 'P0101')");
     const Window w = windows.first();
     const Shown s = w.open();
     s.departments->setFocus(Qt::TabFocusReason);
     QTest::keyClick(s.departments, Qt::Key_Down);
-    EXPECT_EQ(s.chosen->text(), "D01 工程部");
-    EXPECT_FALSE(lists(s, w.otherPiece));
-    s.departments->setFocus(Qt::TabFocusReason);
-    QTest::keyClick(s.departments, Qt::Key_Return);
     EXPECT_EQ(dialogs->texts(), QStringList{});
     EXPECT_EQ(s.chosen->text(), "D02 客户服务部");
     EXPECT_TRUE(lists(s, w.otherPiece));
     EXPECT_FALSE(lists(s, w.ownPiece));
+    s.departments->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(s.departments, Qt::Key_Up);
+    EXPECT_EQ(s.chosen->text(), "D01 工程部");
+    EXPECT_TRUE(lists(s, w.ownPiece));
+    EXPECT_FALSE(lists(s, w.otherPiece));
+    // Leaving the tree keeps the department the arrows chose.
+    QTest::keyClick(s.departments, Qt::Key_Down);
+    QTest::keyClick(s.departments, Qt::Key_Tab);
+    EXPECT_EQ(highlighted(s), "D02 客户服务部");
+    EXPECT_EQ(s.chosen->text(), "D02 客户服务部");
 }
 
 // Space on the highlighted department chooses it as Enter and a click do, in every window of the

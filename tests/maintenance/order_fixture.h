@@ -85,6 +85,16 @@ protected:
         ui::press(w->viewButton);
         return w;
     }
+    // That order dispatched: its 完成时间 is the next to fill in.
+    OrderWindow* openDispatchedOrder()
+    {
+        OrderWindow* w = openGeneratedOrder();
+        typeInto(w, ordersheet::IssuedDate, "2026-12-13");
+        typeInto(w, ordersheet::IssuedBy, "王建国");
+        ui::press(w->dispatchButton);
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        return w;
+    }
     static QString box(OrderWindow* w, int index) { return w->sheet->text(index); }
     static void typeInto(OrderWindow* w, int index, const QString& text)
     {

@@ -76,12 +76,7 @@ TEST_F(OrderWindowTest, ADateTypedIntoTheSheetsCalendarIsTakenOrRefused)
 // calendar offers, the box left as it was.
 TEST_F(OrderWindowTest, ADayTheCalendarDoesNotOfferIsRefusedSayingWhy)
 {
-    OrderWindow* w = openGeneratedOrder();
-    // Dispatched: its 完成时间 is the next to fill in.
-    typeInto(w, IssuedDate, "2026-12-13");
-    typeInto(w, IssuedBy, "王建国");
-    ui::press(w->dispatchButton);
-    ASSERT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    OrderWindow* w = openDispatchedOrder();
     QCalendarWidget* calendar = w->sheet->calendar;
     QWidget* done = w->sheet->box(DoneDate);
     const QString before = box(w, DoneDate);
@@ -96,4 +91,40 @@ TEST_F(OrderWindowTest, ADayTheCalendarDoesNotOfferIsRefusedSayingWhy)
     EXPECT_TRUE(frame->isVisible());
     EXPECT_EQ(frame->text(), "20270105\n完成时间只能是2026-12-01至2026-12-31的日期");
     EXPECT_EQ(box(w, DoneDate), before);
+}
+
+// A click on a day 完成时间's calendar shows grey, after or before the month, is refused as a typed
+// one is, the box left as it was and the keys in the calendar; Esc takes back what it says alone,
+// and a day of the month is then taken by a click.
+TEST_F(OrderWindowTest, AGreyDayClickedIsRefusedSayingWhy)
+{
+    OrderWindow* w = openDispatchedOrder();
+    QCalendarWidget* calendar = w->sheet->calendar;
+    QWidget* done = w->sheet->box(DoneDate);
+    const QString before = box(w, DoneDate);
+    for (const QDate grey : {QDate(2027, 1, 5), QDate(2026, 11, 30)}) {
+        SCOPED_TRACE(grey.toString(Qt::ISODate).toStdString());
+        done->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(done, Qt::Key_F4);
+        ASSERT_TRUE(calendar->isVisible());
+        ui::clickShownDay(calendar, grey);
+        auto* frame = calendar->findChild<QLabel*>("typedDate");
+        ASSERT_NE(frame, nullptr) << "refused without a word";
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_EQ(frame->text(), grey.toString(Qt::ISODate) + "\n完成时间只能是2026-12-01至2026-12-31的日期");
+        EXPECT_TRUE(calendar->isVisible());
+        EXPECT_TRUE(calendar->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(box(w, DoneDate), before);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(frame->isVisible());
+        EXPECT_TRUE(calendar->isVisible()) << "Esc took back what was told alone";
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_FALSE(calendar->isVisible());
+        EXPECT_EQ(box(w, DoneDate), before);
+    }
+    done->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(done, Qt::Key_F4);
+    ui::clickShownDay(calendar, QDate(2026, 12, 20));
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_TRUE(box(w, DoneDate).startsWith("2026-12-20")) << box(w, DoneDate).toStdString();
 }

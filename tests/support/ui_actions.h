@@ -410,19 +410,18 @@ inline void clickAt(QWidget* w, const QPoint& pos)
 }
 
 
-// Clicks a day on a calendar: the calendar turns to the date's month (as its arrows would), then
-// the mouse clicks the day's cell among the days of that month.
-inline void clickDate(QCalendarWidget* calendar, const QDate& date)
+// Clicks a day's cell on the calendar's page as shown, the days before its month's "1" and after
+// the next "1" being those of the months beside it.
+inline void clickShownDay(QCalendarWidget* calendar, const QDate& date)
 {
     ASSERT_TRUE(calendar->isVisible());
-    calendar->setCurrentPage(date.year(), date.month());
     auto* view = calendar->findChild<QTableView*>("qt_calendar_calendarview");
     ASSERT_NE(view, nullptr);
     const QAbstractItemModel* model = view->model();
-    // The month's days run from its "1" to the next month's "1"; the week numbers, when shown,
-    // are the first column.
+    // The week numbers, when shown, are the first column.
     const int firstDay = calendar->verticalHeaderFormat() == QCalendarWidget::NoVerticalHeader ? 0 : 1;
-    bool inMonth = false;
+    const QDate shown(calendar->yearShown(), calendar->monthShown(), 1);
+    int month = -1;   // of the cell, from the month shown
     for (int r = 0; r < model->rowCount(); ++r) {
         for (int c = firstDay; c < model->columnCount(); ++c) {
             const QModelIndex at = model->index(r, c);
@@ -431,14 +430,24 @@ inline void clickDate(QCalendarWidget* calendar, const QDate& date)
             if (!isDay)
                 continue;
             if (day == 1)
-                inMonth = !inMonth;
-            if (inMonth && day == date.day()) {
+                ++month;
+            const QDate cell = shown.addMonths(month);
+            if (cell.year() == date.year() && cell.month() == date.month() && day == date.day()) {
                 mouseClick(view->viewport(), view->visualRect(at).center());
                 return;
             }
         }
     }
-    FAIL() << "no day " << date.day() << " on the calendar";
+    FAIL() << "no day " << date.toString(Qt::ISODate).toStdString() << " on the calendar's page";
+}
+
+// Clicks a day on a calendar: the calendar turns to the date's month (as its arrows would), then
+// the mouse clicks the day's cell among the days of that month.
+inline void clickDate(QCalendarWidget* calendar, const QDate& date)
+{
+    ASSERT_TRUE(calendar->isVisible());
+    calendar->setCurrentPage(date.year(), date.month());
+    clickShownDay(calendar, date);
 }
 
 // Picks a day with the mouse from the calendar beside an open date cell editor: its ▼, then the

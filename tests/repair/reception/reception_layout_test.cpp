@@ -5,11 +5,23 @@
 #include <QMdiArea>
 #include <QHeaderView>
 #include <QMdiSubWindow>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 
 namespace {
 QRect inWindow(QWidget* c, QWidget* window) { return {c->mapTo(window, QPoint(0, 0)), c->size()}; }
+
+// The desk opened from a main window of the work area's size, as the menu opens it.
+ReceptionWindow* showInMainWindow(MainWindow& main, const QSize& screen)
+{
+    main.resize(screen);
+    main.show();
+    QApplication::processEvents();
+    auto* desk = Forms::show<ReceptionWindow>();
+    QApplication::processEvents();
+    return desk;
+}
 }
 
 // At one and a half times the size, a 1366 × 768 screen leaves the main window 910 × 512 pixels
@@ -21,12 +33,8 @@ TEST_F(ReceptionTest, TheDeskIsUsableInTheWorkAreaOfAScaledScreen)
     for (const QSize screen : {QSize(910, 512), QSize(1280, 720)}) {
         SCOPED_TRACE(screen.width());
         MainWindow main;
-        main.resize(screen);
-        main.show();
-        QApplication::processEvents();
-        w = Forms::show<ReceptionWindow>();
+        w = showInMainWindow(main, screen);
         ASSERT_NE(w, nullptr);
-        QApplication::processEvents();
         QMdiArea* area = main.mdiArea;
         EXPECT_FALSE(area->horizontalScrollBar()->isVisible());
         EXPECT_FALSE(area->verticalScrollBar()->isVisible());
@@ -69,6 +77,55 @@ TEST_F(ReceptionTest, TheDeskIsUsableInTheWorkAreaOfAScaledScreen)
         aboveStatus(w->repairmanPicker, p->repairmanButton);
         aboveStatus(w->timePicker, p->appointmentButton);
         ui::press(p->newButton);   // 取消
+        Forms::unloadAll();
+        QApplication::processEvents();
+    }
+}
+
+// There the list shows five orders whole, and the editor's boxes scroll above its buttons where
+// the window has no room for them all: every box the keys reach is brought into view. In the
+// larger work area the boxes show whole.
+TEST_F(ReceptionTest, TheListShowsFiveRowsInTheWorkAreaOfAScaledScreen)
+{
+    gConn.execute("DELETE FROM PG派工单");
+    for (int day = 1; day <= 6; ++day)
+        add(QString("0000002%1").arg(day), {{"报修人", "李娟"}, {"地址", "翠湖花园1幢102室"}, {"报修时间", testorders::at(day)},
+                                             {"报修内容", "厨房下水道堵塞"}});
+    for (const QSize screen : {QSize(910, 512), QSize(1280, 720)}) {
+        SCOPED_TRACE(screen.width());
+        MainWindow main;
+        w = showInMainWindow(main, screen);
+        ASSERT_NE(w, nullptr);
+        FlexGrid* g = w->workList;
+        ASSERT_EQ(g->Rows(), 7);
+        int whole = 0;
+        for (int r = 1; r < g->Rows(); ++r)
+            whole += g->cellRect(r, 2).top() >= 0 && g->cellRect(r, 2).bottom() < g->viewport()->height();
+        EXPECT_GE(whole, 5);
+
+        auto* fields = w->requestPanel->findChild<QScrollArea*>("requestFields");
+        ASSERT_NE(fields, nullptr);
+        if (screen.height() > 512)
+            EXPECT_FALSE(fields->verticalScrollBar()->isVisible()) << "the boxes show whole";
+        // Tab from the first box to the buttons: each stop in sight in the boxes' area.
+        ui::press(w->requestPanel->newButton);
+        fields->verticalScrollBar()->setValue(0);
+        focusOn(w->requestPanel->requesterBox);
+        QStringList reached;
+        QWidget* last = nullptr;
+        for (QWidget* at = QApplication::focusWidget(); at && fields->isAncestorOf(at); at = QApplication::focusWidget()) {
+            last = at;
+            reached << at->metaObject()->className();
+            const QRect shown(at->mapTo(fields->viewport(), QPoint(0, 0)), at->size());
+            EXPECT_TRUE(fields->viewport()->rect().contains(shown))
+                << reached.last().toStdString() << " at " << shown.y() << " below " << fields->viewport()->height();
+            ASSERT_LT(reached.size(), 40) << "the walk never leaves the boxes";
+            QTest::keyClick(at, Qt::Key_Tab);
+        }
+        EXPECT_EQ(last, w->requestPanel->repairmanButton) << reached.join(",").toStdString();
+        if (screen.height() == 512)
+            EXPECT_GT(fields->verticalScrollBar()->value(), 0) << "the last boxes scrolled into view";
+        ui::press(w->requestPanel->newButton);   // 取消
         Forms::unloadAll();
         QApplication::processEvents();
     }
