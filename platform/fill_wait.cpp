@@ -154,14 +154,22 @@ std::pair<QWidget*, QPoint> underMouse(QObject* o, const QMouseEvent* e)
     return {w, at};
 }
 
-// The keys of the program's menu: F10 or Alt, the keys while the menu bar holds a title, and
-// whatever goes to a menu they opened. The menu is walked after the fill as the user walked it
-// during it, and what is chosen there (退出系统, 注销, a window) waits for the fill's end itself.
+// The program's menu, by the keys or the mouse: F10 or Alt, the keys while the menu bar holds a
+// title, a press on a title, and whatever goes to a menu they opened. The menu is walked after the
+// fill as the user walked it during it, and what is chosen there (退出系统, 注销, a window) waits
+// for the fill's end itself.
 bool forTheMenu(QObject* o, QEvent* e)
 {
     if (qobject_cast<QMenu*>(QApplication::activePopupWidget()))
         return true;
     switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        const auto [on, at] = underMouse(o, m);
+        auto* bar = qobject_cast<QMenuBar*>(on);
+        const QAction* title = bar && m->button() == Qt::LeftButton ? bar->actionAt(at) : nullptr;
+        return title && title->menu() && title->isEnabled();
+    }
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride: {

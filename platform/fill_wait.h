@@ -11,8 +11,9 @@
 // bar or beside the menu, found under the mouse as the main window hands the click on) taken from
 // the queue runs once that code has returned to the event loop, as does a close of a window or of
 // the program asked for meanwhile (the main window's close, 退出系统, 注销: `postponed()`). The
-// menu's keys (F10, Alt, and the keys in the menu they open) are not dropped: the menu is walked
-// after the fill, and what is chosen there waits for the fill's end.
+// menu's input is not dropped, by the keys (F10, Alt, and the keys in the menu they open) or the
+// mouse (a press on a title of the menu bar, and the clicks in the menu it opens): the menu is
+// walked after the fill, and what is chosen there waits for the fill's end.
 #include <QObject>
 #include <functional>
 

@@ -2,7 +2,8 @@
 // the main window's close (Alt+F4 or the window manager's close, as the window system asks it), a
 // child window's close box in its title bar or, maximized, beside the menu, Ctrl+F4, and 退出系统
 // and 注销 chosen from the menu by the mouse and by the keys. The user's input is queued as the
-// window system queues it, to the main window, which hands it on once the fill lets it. Each close
+// window system queues it, to the main window, which hands it on once the fill lets it (a click in
+// a menu to the menu's own window, once the menu shows). Each close
 // waits for the fill's end: nothing crashes or is written, and the window closes or the program
 // ends once the fill is over.
 #include "app_fixture.h"
@@ -29,9 +30,9 @@
 
 namespace {
 
-enum class CloseBy { MainWindow, TitleBarBox, MenuBarBox, CtrlF4, ExitByKeys, LogOutByKeys };
-const CloseBy kEveryWay[] = {CloseBy::MainWindow, CloseBy::TitleBarBox, CloseBy::MenuBarBox,
-                             CloseBy::CtrlF4,     CloseBy::ExitByKeys,  CloseBy::LogOutByKeys};
+enum class CloseBy { MainWindow, TitleBarBox, MenuBarBox, CtrlF4, ExitByKeys, LogOutByKeys, ExitByMouse, LogOutByMouse };
+const CloseBy kEveryWay[] = {CloseBy::MainWindow, CloseBy::TitleBarBox,  CloseBy::MenuBarBox,  CloseBy::CtrlF4,
+                             CloseBy::ExitByKeys, CloseBy::LogOutByKeys, CloseBy::ExitByMouse, CloseBy::LogOutByMouse};
 
 const char* nameOf(CloseBy by)
 {
@@ -42,12 +43,15 @@ const char* nameOf(CloseBy by)
     case CloseBy::CtrlF4: return "Ctrl+F4";
     case CloseBy::ExitByKeys: return "退出系统 by the keys";
     case CloseBy::LogOutByKeys: return "注销 by the keys";
+    case CloseBy::ExitByMouse: return "退出系统 by the mouse";
+    case CloseBy::LogOutByMouse: return "注销 by the mouse";
     }
     return "";
 }
 
-bool ends(CloseBy by) { return by == CloseBy::MainWindow || by == CloseBy::ExitByKeys; }
-bool logsOut(CloseBy by) { return by == CloseBy::LogOutByKeys; }
+bool ends(CloseBy by) { return by == CloseBy::MainWindow || by == CloseBy::ExitByKeys || by == CloseBy::ExitByMouse; }
+bool logsOut(CloseBy by) { return by == CloseBy::LogOutByKeys || by == CloseBy::LogOutByMouse; }
+bool byMouseInTheMenu(CloseBy by) { return by == CloseBy::ExitByMouse || by == CloseBy::LogOutByMouse; }
 
 // Where the close box of a child window is on the screen: in its title bar, or, maximized, in
 // the work area's controls beside the menu.
@@ -89,20 +93,56 @@ void queueKey(QWidget* top, Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifi
     QCoreApplication::postEvent(top->windowHandle(), new QKeyEvent(QEvent::KeyRelease, k, mods));
 }
 
-// The keys from F10 to an item of the menu, learnt by walking there once with no fill running.
 QMenu* openMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
 
+// The menu of the menu bar that holds `item`, and its title there.
+std::pair<QAction*, QMenu*> menuHolding(QMainWindow* w, QAction* item)
+{
+    for (QAction* top : w->menuBar()->actions())
+        if (top->menu() && top->menu()->actions().contains(item))
+            return {top, top->menu()};
+    ADD_FAILURE() << "no menu holds " << item->text().toStdString();
+    return {nullptr, nullptr};
+}
+
+// A click on the title of the menu holding `item`, queued to the main window, then one on the
+// item once its menu shows: the user clicks what she sees, so the window system queues the
+// item's click to the menu's own window only when there is one.
+class ClickThroughMenu : public QObject {
+public:
+    ClickThroughMenu(QMainWindow* w, QAction* item) : QObject(w), m_item(item)
+    {
+        const auto [title, menu] = menuHolding(w, item);
+        if (!menu)
+            return;
+        menu->installEventFilter(this);
+        QMenuBar* bar = w->menuBar();
+        queueClick(w, bar->mapToGlobal(bar->actionGeometry(title).center()));
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            auto* menu = static_cast<QMenu*>(o);
+            menu->removeEventFilter(this);
+            queueClick(menu, menu->mapToGlobal(menu->actionGeometry(m_item).center()));
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QAction* m_item;
+};
+
+// The keys from F10 to an item of the menu, learnt by walking there once with no fill running.
 QList<Qt::Key> keysTo(QMainWindow* w, QAction* item)
 {
     QList<Qt::Key> keys;
-    QMenu* menu = nullptr;
-    for (QAction* top : w->menuBar()->actions())
-        if (top->menu() && top->menu()->actions().contains(item))
-            menu = top->menu();
-    if (!menu) {
-        ADD_FAILURE() << "no menu holds " << item->text().toStdString();
+    QMenu* menu = menuHolding(w, item).second;
+    if (!menu)
         return keys;
-    }
     QMenuBar* bar = w->menuBar();
     QTest::keyClick(w->focusWidget() ? w->focusWidget() : w, Qt::Key_F10);
     keys << Qt::Key_F10;
@@ -192,8 +232,12 @@ protected:
             break;
         case CloseBy::ExitByKeys:
         case CloseBy::LogOutByKeys:
-                for (Qt::Key k : by == CloseBy::ExitByKeys ? keysToExit : keysToLogOut)
+            for (Qt::Key k : by == CloseBy::ExitByKeys ? keysToExit : keysToLogOut)
                 queueKey(w, k);
+            break;
+        case CloseBy::ExitByMouse:
+        case CloseBy::LogOutByMouse:
+            menuClick = new ClickThroughMenu(w, w->menuItem(by == CloseBy::ExitByMouse ? "退出系统" : "注销"));
             break;
         }
     }
@@ -246,6 +290,7 @@ protected:
     // keeps the program running), else the same main window with its children closed.
     void startAnew(CloseBy by)
     {
+        delete menuClick;
         MainWindow* w = MainWindow::instance();
         if ((logsOut(by) || ends(by)) && w && w->isVisible())
             w->close();
@@ -254,6 +299,7 @@ protected:
     }
 
     QPointer<QMdiSubWindow> clicked;
+    QPointer<ClickThroughMenu> menuClick;
     bool loginAsked = false;
     QList<Qt::Key> keysToExit, keysToLogOut;
 };
@@ -345,6 +391,10 @@ TEST_F(CloseDuringFillTest, ACloseDuringAWindowsFillWaitsForItsEnd)
             EXPECT_TRUE(about && about->isVisible());
             EXPECT_TRUE(window && window->isVisible());
             EXPECT_NE(frameOf(window), nullptr) << "the window opened outside the work area";
+            // The item was clicked in its menu during the fill, not after it.
+            if (byMouseInTheMenu(by)) {
+                EXPECT_EQ(openMenu(), nullptr) << "the menu is still open";
+            }
             expectClosedAfter(by, window, about);
         }
         // No window of the program stands alone outside the main window.
