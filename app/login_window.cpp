@@ -131,6 +131,12 @@ void LoginWindow::updateActions()
 {
     postPrompt->setVisible(m_state.choosingPost);
     postList->setVisible(m_state.choosingPost);
+    // The window grew for the list; put away, the list takes its room along, or an empty strip
+    // would stay where it was (the minimum the layout set for the list goes first).
+    if (!m_state.choosingPost && isVisible()) {
+        layout()->activate();
+        adjustSize();
+    }
 }
 
 void LoginWindow::prepareToSwitchUser()

@@ -324,6 +324,10 @@ void MainWindow::logOut()
     // Not under a list's fill: the windows close once it is over.
     if (FillWait::postponed(this, [this] { logOut(); }))
         return;
+    // The new session's windows come as this one's were shown: maximised if they were.
+    bool maximised = false;
+    for (QMdiSubWindow* sub : mdiArea->subWindowList())
+        maximised = maximised || (sub->isVisible() && sub->isMaximized());
     // A child window that refused to close keeps the session as it is.
     if (!Forms::unloadAll())
         return;
@@ -353,6 +357,7 @@ void MainWindow::logOut()
         enableAllMenuItems();
     else
         applyPostRights();
+    Forms::maximiseNextPlaced(maximised);
 }
 
 QString MainWindow::contactUrl()

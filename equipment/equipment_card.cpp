@@ -11,6 +11,7 @@
 #include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/refuse.h"
+#include "platform/window_frame.h"
 #include "widgets/box_look.h"
 #include "widgets/date_picker.h"
 #include "widgets/number_text.h"
@@ -26,7 +27,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -242,9 +242,13 @@ void EquipmentCardWindow::placeOver(const QWidget* opener)
     m_area = screen() ? screen()->availableGeometry() : m_over;
     if (const QMdiArea* mdi = Forms::mdiArea(); mdi && mdi->isVisible())
         m_area = globalRect(mdi->viewport());
-    const QRect at = placeInside(m_over, m_area, sizeHint(), minimumSizeHint(), {});
-    resize(at.size());
-    move(at.topLeft());
+    // With the frame the window system will draw round it, and again with its own once drawn, so
+    // that no strip of the card lies outside the work area.
+    WindowFrame::placeNowAndWhenFramed(this, [this](const QMargins& frame) {
+        const QRect at = placeInside(m_over, m_area, sizeHint(), minimumSizeHint(), frame);
+        resize(at.size());
+        move(at.topLeft() - QPoint(frame.left(), frame.top()));
+    });
 }
 
 QRect EquipmentCardWindow::placeInside(const QRect& over, const QRect& area, QSize wanted, QSize least, const QMargins& frame)
@@ -258,22 +262,6 @@ QRect EquipmentCardWindow::placeInside(const QRect& over, const QRect& area, QSi
     at.moveLeft(std::clamp(at.left(), area.left(), std::max(area.left(), area.right() + 1 - at.width())));
     at.moveTop(std::clamp(at.top(), area.top(), std::max(area.top(), area.bottom() + 1 - at.height())));
     return at.marginsRemoved(frame);
-}
-
-void EquipmentCardWindow::showEvent(QShowEvent* e)
-{
-    Form::showEvent(e);
-    // The frame the window system draws is known once the card is shown: placed again with it,
-    // so that no strip of the card lies outside the work area.
-    QTimer::singleShot(0, this, [this] {
-        const QMargins frame(geometry().left() - frameGeometry().left(), geometry().top() - frameGeometry().top(),
-                             frameGeometry().right() - geometry().right(), frameGeometry().bottom() - geometry().bottom());
-        if (!m_area.isValid() || frame.isNull())
-            return;
-        const QRect at = placeInside(m_over, m_area, size(), minimumSizeHint(), frame);
-        resize(at.size());
-        move(at.topLeft() - QPoint(frame.left(), frame.top()));
-    });
 }
 
 void EquipmentCardWindow::openFor(const Request& request, Saved saved, Gone gone)

@@ -54,7 +54,7 @@ public:
     using Gone = std::function<void(const QString& code)>;
     void openFor(const Request& request, Saved saved, Gone gone = {});
     // Sizes and places the card over the window that opens it (`opener`, or its frame in the
-    // work area), inside the work area; once shown, the window system's frame included.
+    // work area), inside the work area, the window system's frame included.
     void placeOver(const QWidget* opener);
     // Where a window of `wanted` size (never below `least`) lies over `over`, as large as it
     // wants within it, kept whole inside `area` with the frame `frame` the window system draws
@@ -106,7 +106,6 @@ public:
     Mode mode() const { return m_editor.mode(); }
 
 protected:
-    void showEvent(QShowEvent* e) override;
     // 退出, the close box and Esc leave the card alike: asked first while it holds typed changes.
     bool Form_QueryUnload() override;
     // Esc that no box or panel of the card took is the card's 退出.

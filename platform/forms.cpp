@@ -485,6 +485,16 @@ Form* Forms::find(std::type_index t)
 
 void Forms::remember(std::type_index t, Form* f) { registry()[t] = f; }
 
+namespace {
+bool& maximiseNext()
+{
+    static bool m = false;
+    return m;
+}
+}
+
+void Forms::maximiseNextPlaced(bool maximise) { maximiseNext() = maximise; }
+
 void Forms::place(Form* f)
 {
     if (QMdiArea* a = area()) {
@@ -508,7 +518,10 @@ void Forms::place(Form* f)
             sub->resize((f->sizeHint().expandedTo(f->minimumSize()).expandedTo(QSize(400, 300)) + QSize(8, 30)).boundedTo(room));
             keepInside();
         }
-        sub->show();
+        if (std::exchange(maximiseNext(), false))
+            sub->showMaximized();
+        else
+            sub->show();
         if (!sub->isMaximized())
             keepInside();
     }

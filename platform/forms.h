@@ -59,6 +59,9 @@ Form* find(std::type_index t);
 void remember(std::type_index t, Form* f);
 // Places a new window: as an MDI child when the main window exists.
 void place(Form* f);
+// The next window placed opens maximised (once): after 注销, the new session's windows come as the
+// closed ones were shown.
+void maximiseNextPlaced(bool maximise);
 void bringToFront(Form* f);
 // The active child window takes the keys back where the user left them, or, that control gone,
 // where Tab would go on from it (a dialog closing calls it; so does the main window activated).

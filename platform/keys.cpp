@@ -3,6 +3,7 @@
 #include "platform/grid_edit.h"
 #include "platform/focus_look.h"
 #include "platform/panel_follow.h"
+#include "platform/window_frame.h"
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -342,6 +343,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         noteButtonPressed(o, e);
+        // Framed and shown by now: the frame the program's next windows are placed with.
+        if (e->type() == QEvent::WindowActivate && o->isWidgetType())
+            WindowFrame::note(static_cast<QWidget*>(o));
         if (e->type() == QEvent::Polish) {
             // A date typed into a calendar is read by the program (typedDateKey), never by the
             // calendar's own editor, which reads it in the workstation's short form and fills

@@ -88,3 +88,35 @@ TEST_F(ChildWindowsTest, AWindowOpenedOverAMaximisedOneFillsTheWorkArea)
     }
 }
 
+
+// After 注销 the new session's windows come as the closed ones were shown: maximised when they
+// were (a window that does not maximise itself too), restored when they were.
+TEST_F(ChildWindowsTest, AfterLogOutTheWindowsOpenAsTheClosedOnesWereShown)
+{
+    for (const bool maximised : {true, false}) {
+        SCOPED_TRACE(maximised ? "maximised before 注销" : "restored before 注销");
+        ASSERT_NE(open("报修接待及派工"), nullptr);
+        QMdiSubWindow* prices = open("工时收费标准设置");
+        ASSERT_NE(prices, nullptr);
+        ASSERT_TRUE(prices->isMaximized()) << "over a maximised window";
+        if (!maximised) {
+            clickMenuBarButton(QStyle::SC_MdiNormalButton);
+            ASSERT_FALSE(prices->isMaximized());
+        }
+        logOutAndInAs(w, "0101", "123456");
+        Forms::setModalHook(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        opened.clear();
+        ASSERT_TRUE(Forms::openForms().isEmpty()) << "注销 closed every window";
+        QMdiSubWindow* sub = open("工时收费标准设置");
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->isMaximized(), maximised);
+        if (maximised) {
+            EXPECT_EQ(sub->geometry(), w->mdiArea->viewport()->rect());
+        }
+        expectWorkingIn(sub, "opened after 注销");
+        Forms::unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        opened.clear();
+    }
+}

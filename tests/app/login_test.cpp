@@ -436,7 +436,7 @@ TEST_F(LauncherTest, FailingDatabaseFallsBackToTheLoginWindow)
 
 // The login window shows whole in each of its states, at the program's own scale and at one and a
 // half: every control it shows lies inside it, and it ends below its last one with no strip of
-// nothing or of a control cut off along its foot.
+// nothing or of a control cut off along its foot; the post list put away takes its room along.
 TEST_F(LoginTest, TheWindowIsShownWholeInEachState)
 {
     const auto faults = [](LoginWindow* f) {
@@ -457,6 +457,9 @@ TEST_F(LoginTest, TheWindowIsShownWholeInEachState)
             out << QString("height %1 below %2").arg(f->height()).arg(f->sizeHint().height());
         if (inside.bottom() - foot > 40)
             out << QString("a strip of %1 pixels below the last control").arg(inside.bottom() - foot);
+        // Nor one between its controls: no taller than they ask.
+        if (f->height() > f->sizeHint().height())
+            out << QString("%1 pixels of nothing above the version").arg(f->height() - f->sizeHint().height());
         return out.join("; ").toStdString();
     };
     LoginWindow* f = openLogin();

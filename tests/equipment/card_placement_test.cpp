@@ -2,17 +2,30 @@
 #include "ledger_fixture.h"
 #include "support/ui_actions.h"
 #include "app/main_window.h"
+#include "platform/window_frame.h"
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
 
+namespace {
+// The ledger opened in the work area of `main`, shown at `geometry`.
+EquipmentLedgerWindow* ledgerIn(MainWindow& main, const QRect& geometry)
+{
+    main.setGeometry(geometry);
+    main.show();
+    QApplication::processEvents();
+    return Forms::show<EquipmentLedgerWindow>();
+}
+std::string text(const QRect& r)
+{
+    return QString("%1,%2 %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+}
+
 TEST_F(LedgerTest, TheCardOpensInsideTheLedgerAndTheWorkArea)
 {
     MainWindow main;
-    main.setGeometry(0, 0, 1600, 1000);
-    main.show();
-    QApplication::processEvents();
-    auto* ledger = Forms::show<EquipmentLedgerWindow>();
+    auto* ledger = ledgerIn(main, QRect(0, 0, 1600, 1000));
     auto* sub = qobject_cast<QMdiSubWindow*>(ledger->parentWidget());
     ASSERT_NE(sub, nullptr) << "the ledger is a window of the work area";
     // A ledger a little narrower than the work area's middle: the card still lies over it.
@@ -37,9 +50,6 @@ TEST_F(LedgerTest, TheCardOpensInsideTheLedgerAndTheWorkArea)
     PRESS(ledger->viewButton);
     Forms::setModalHook([](Form*) {});
     ASSERT_TRUE(card.isValid()) << "the card opened";
-    const auto text = [](const QRect& r) {
-        return QString("%1,%2 %3 x %4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
-    };
     EXPECT_TRUE(frame.contains(card)) << "card at " << text(card) << ", ledger at " << text(frame);
     const QRect area(main.mdiArea->viewport()->mapToGlobal(QPoint(0, 0)), main.mdiArea->viewport()->size());
     EXPECT_TRUE(area.contains(card)) << "card at " << text(card) << ", work area " << text(area);
@@ -73,4 +83,31 @@ TEST(CardPlacement, TheFrameIsCountedInsideTheWorkArea)
             EXPECT_TRUE(c.area.contains(at.marginsAdded(c.frame)));
         }
     }
+}
+
+// On a desk of 1366 x 768 whose window system draws a title bar of 30 pixels and edges of 4 round
+// the program's windows (as seen round the login window), the card opened from a ledger restored
+// in the work area is placed before the window system frames it: frame and all, it lies whole in
+// the work area, its own rectangle below the title bar.
+TEST_F(LedgerTest, TheCardPlacedBeforeItIsFramedCountsTheFrameOfTheProgramsWindows)
+{
+    MainWindow main;
+    auto* ledger = ledgerIn(main, QRect(0, 30, 1366, 734));
+    auto* sub = qobject_cast<QMdiSubWindow*>(ledger->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    ASSERT_FALSE(sub->isMaximized()) << "the ledger opens restored";
+    CLICK_NODE(ledger->equipmentTree, "SP1");
+    // The frame drawn round the program's windows so far, for this case alone.
+    const QMargins frame(4, 30, 4, 4);
+    const struct Seen {
+        explicit Seen(const QMargins& m) { WindowFrame::note(m); }
+        ~Seen() { WindowFrame::note(QMargins()); }
+    } seen(frame);
+    QRect framed;
+    Forms::setModalHook([&](Form* f) { framed = QRect(f->pos(), f->size().grownBy(frame)); });
+    PRESS(ledger->viewButton);
+    ASSERT_TRUE(framed.isValid()) << "the card opened";
+    const QRect area(main.mdiArea->viewport()->mapToGlobal(QPoint(0, 0)), main.mdiArea->viewport()->size());
+    EXPECT_TRUE(area.contains(framed)) << "card and frame at " << text(framed) << ", work area " << text(area);
+    Forms::unloadAll();
 }
