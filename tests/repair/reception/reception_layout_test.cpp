@@ -105,8 +105,9 @@ TEST_F(ReceptionTest, TheListShowsFiveRowsInTheWorkAreaOfAScaledScreen)
 
         auto* fields = w->requestPanel->findChild<QScrollArea*>("requestFields");
         ASSERT_NE(fields, nullptr);
-        if (screen.height() > 512)
+        if (screen.height() > 512) {
             EXPECT_FALSE(fields->verticalScrollBar()->isVisible()) << "the boxes show whole";
+        }
         // Tab from the first box to the buttons: each stop in sight in the boxes' area.
         ui::press(w->requestPanel->newButton);
         fields->verticalScrollBar()->setValue(0);
@@ -123,8 +124,9 @@ TEST_F(ReceptionTest, TheListShowsFiveRowsInTheWorkAreaOfAScaledScreen)
             QTest::keyClick(at, Qt::Key_Tab);
         }
         EXPECT_EQ(last, w->requestPanel->repairmanButton) << reached.join(",").toStdString();
-        if (screen.height() == 512)
+        if (screen.height() == 512) {
             EXPECT_GT(fields->verticalScrollBar()->value(), 0) << "the last boxes scrolled into view";
+        }
         ui::press(w->requestPanel->newButton);   // 取消
         Forms::unloadAll();
         QApplication::processEvents();
