@@ -9,6 +9,7 @@
 #include "platform/refuse.h"
 #include "projects/application_rules.h"
 #include "projects/project_look.h"
+#include "widgets/fields_area.h"
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -77,21 +78,31 @@ ApprovalSheet::ApprovalSheet(QWidget* parent) : QFrame(parent)
     head->addStretch(1);
     head->addWidget(numberLabel);
     v->addLayout(head);
-    v->addWidget(identityLabel);
-    v->addLayout(fields);
-    v->addWidget(new QLabel(QStringLiteral("情况概述"), this));
-    v->addWidget(introBox, 2);
-    v->addWidget(new QLabel(QStringLiteral("业委会要求"), this));
-    v->addWidget(funderBox, 1);
-    v->addWidget(opinionCaption);
-    v->addWidget(opinionBox, 1);
+    // Where the window is too short for them (a small or scaled screen) the boxes scroll between
+    // the head and the buttons, which stay in sight; the keys bring the box they reach into view.
+    auto* area = new widgets::FieldsArea(this);
+    area->setObjectName(QStringLiteral("sheetFields"));
+    auto* boxes = new QWidget(area);
+    auto* b = new QVBoxLayout(boxes);
+    b->setContentsMargins(0, 0, 0, 0);
+    b->addWidget(identityLabel);
+    b->addLayout(fields);
+    b->addWidget(new QLabel(QStringLiteral("情况概述"), boxes));
+    b->addWidget(introBox, 2);
+    b->addWidget(new QLabel(QStringLiteral("业委会要求"), boxes));
+    b->addWidget(funderBox, 1);
+    b->addWidget(opinionCaption);
+    b->addWidget(opinionBox, 1);
     auto* files = new QHBoxLayout;
-    files->addWidget(new QLabel(QStringLiteral("附件"), this));
+    files->addWidget(new QLabel(QStringLiteral("附件"), boxes));
     files->addWidget(addFileButton);
     files->addWidget(removeFileButton);
     files->addStretch(1);
-    v->addLayout(files);
-    v->addWidget(fileGrid, 1);
+    b->addLayout(files);
+    b->addWidget(fileGrid, 1);
+    area->setWidget(boxes);
+    area->setRowHeight(officeBox->sizeHint().height() + fields->verticalSpacing());
+    v->addWidget(area, 1);
     auto* commands = new QHBoxLayout;
     commands->addWidget(historyButton);
     commands->addStretch(1);

@@ -2,6 +2,7 @@
 #include "repair/text_box.h"
 #include "widgets/text_parts.h"
 #include "widgets/box_look.h"
+#include "widgets/fields_area.h"
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,10 +12,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QVBoxLayout>
 #include <QWidgetItem>
-#include <algorithm>
 
 namespace {
 const QString kContractor = QStringLiteral("维保单位");
@@ -30,34 +29,6 @@ public:
 
 private:
     QWidget* m_block;
-};
-
-// The boxes, scrolled where the window is too short for them: it asks for room for them all
-// (the toolkit's area asks for a part only) and, at the least, for their width and three rows.
-class FieldsArea : public QScrollArea {
-public:
-    using QScrollArea::QScrollArea;
-    QSize sizeHint() const override { return widget() ? withFrame(widget()->sizeHint()) : QScrollArea::sizeHint(); }
-    QSize minimumSizeHint() const override
-    {
-        if (!widget())
-            return QScrollArea::minimumSizeHint();
-        const QSize least = withFrame(widget()->minimumSizeHint());
-        return {least.width() + verticalScrollBar()->sizeHint().width(), std::min(least.height(), 3 * m_rowHeight)};
-    }
-    void setRowHeight(int height) { m_rowHeight = height; }
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (o == widget() && e->type() == QEvent::LayoutRequest)
-            updateGeometry();
-        return QScrollArea::eventFilter(o, e);
-    }
-
-private:
-    QSize withFrame(const QSize& s) const { return s + QSize(2 * frameWidth(), 2 * frameWidth()); }
-    int m_rowHeight = 0;
 };
 
 // A block whose controls the panel's grid lays out: a control of it that asks for room asks the grid.
@@ -138,13 +109,9 @@ ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent
     frameLayout->setSpacing(4);
     // Where the window is too short for the list's rows and every box, the boxes scroll (the
     // keys bring the one they reach into view) and the buttons below them stay in sight.
-    auto* area = new FieldsArea(this);
+    auto* area = new widgets::FieldsArea(this);
     fieldsArea = area;
     fieldsArea->setObjectName("requestFields");
-    fieldsArea->setFrameShape(QFrame::NoFrame);
-    fieldsArea->setFocusPolicy(Qt::NoFocus);
-    fieldsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    fieldsArea->setWidgetResizable(true);
     auto* fields = new QWidget(fieldsArea);
     frameLayout->addWidget(fieldsArea, 1);
     auto* g = new QGridLayout(fields);

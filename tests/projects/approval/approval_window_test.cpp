@@ -3,6 +3,7 @@
 // approval or rejection, a verdict given elsewhere first, opinions kept and the other
 // approvers' verdicts, and the approvers' own files.
 #include "app/globals.h"
+#include "app/main_window.h"
 #include "platform/apppath.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
@@ -22,6 +23,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <algorithm>
 
 using namespace approval;
 
@@ -501,6 +505,109 @@ TEST_F(ApprovalWindowTest, TheSheetHoldsTheKeysUntilEscAndTheFocusComesBackToThe
     EXPECT_FALSE(s->isVisible());
     EXPECT_EQ(steps(k10), "1:P0103:张伟:0103:1:同意:0103:decided | 2:P0101:::::");
     EXPECT_EQ(QApplication::focusWidget(), g);
+}
+
+namespace {
+// The part of `c` in sight on `sheet`: its rectangle cut by every widget it lies in.
+QRect inSight(const QWidget* c, const QWidget* sheet)
+{
+    QRect r(c->mapTo(sheet, QPoint(0, 0)), c->size());
+    for (const QWidget* p = c->parentWidget(); p && p != sheet; p = p->parentWidget())
+        r &= QRect(p->mapTo(sheet, QPoint(0, 0)), p->size());
+    return r & sheet->rect();
+}
+
+// The captions, boxes, grid and buttons shown on the sheet.
+QList<QWidget*> sheetControls(ApprovalSheet* s)
+{
+    QList<QWidget*> out;
+    for (QWidget* c : s->findChildren<QWidget*>())
+        if (c->isVisible() && (qobject_cast<QLabel*>(c) || qobject_cast<QLineEdit*>(c) ||
+                               qobject_cast<QPlainTextEdit*>(c) || qobject_cast<FlexGrid*>(c) ||
+                               qobject_cast<QPushButton*>(c)))
+            out << c;
+    // A control's own parts (a grid's cell editor) are the control's.
+    out.removeIf([&out](QWidget* c) {
+        return std::any_of(out.begin(), out.end(), [c](QWidget* o) { return o != c && o->isAncestorOf(c); });
+    });
+    return out;
+}
+
+QString named(const QWidget* c)
+{
+    if (auto* l = qobject_cast<const QLabel*>(c))
+        return l->text();
+    if (auto* b = qobject_cast<const QPushButton*>(c))
+        return b->text();
+    if (auto* e = qobject_cast<const QLineEdit*>(c))
+        return QStringLiteral("box ") + e->text();
+    return QString::fromUtf8(c->metaObject()->className());
+}
+}
+
+// On a 1366 × 768 screen scaled one and a half times (the main window 910 × 512) the sheet of a
+// pending project shows each caption and box at its height, none over another; what has no room
+// scrolls, and every stop Tab reaches on its way round the sheet is brought whole into view. On
+// that screen unscaled (a title bar of 30 pixels) everything shows whole, with no scroll bar.
+TEST_F(ApprovalWindowTest, TheSheetShowsEachCaptionAndBoxWholeInTheWorkAreaOfAScaledScreen)
+{
+    loginAs("0101", "王建国", "P0101", "工程部经理");
+    for (const QSize screen : {QSize(910, 512), QSize(1366, 738)}) {
+        SCOPED_TRACE(screen.width());
+        MainWindow main;
+        main.resize(screen);
+        main.show();
+        QApplication::processEvents();
+        ASSERT_TRUE(Menu::open("立项审批"));
+        auto* w = dynamic_cast<ProjectApprovalWindow*>(Forms::find(typeid(ProjectApprovalWindow)));
+        ASSERT_NE(w, nullptr);
+        QApplication::processEvents();
+        ApprovalSheet* s = openPending(w, k03);
+        ASSERT_EQ(s->addressBox->text(), "翠湖花园10幢");
+        QApplication::processEvents();
+        EXPECT_TRUE(w->rect().contains(s->geometry()));
+
+        const QList<QWidget*> controls = sheetControls(s);
+        for (QWidget* c : std::initializer_list<QWidget*>{s->officeBox, s->urgentBox, s->introBox, s->opinionBox,
+                                                          s->fileGrid, s->agreeButton})
+            ASSERT_TRUE(controls.contains(c)) << named(c).toStdString();
+        for (QWidget* c : controls) {
+            SCOPED_TRACE(named(c).toStdString());
+            const bool lines = qobject_cast<QPlainTextEdit*>(c) || qobject_cast<FlexGrid*>(c);
+            EXPECT_GE(c->height(), (lines ? c->minimumSizeHint() : c->sizeHint()).height());
+            if (auto* text = qobject_cast<QPlainTextEdit*>(c)) {
+                EXPECT_GE(text->viewport()->height(), 2 * text->fontMetrics().lineSpacing()) << "two lines in sight";
+            }
+            for (QWidget* other : controls)
+                EXPECT_TRUE(other == c || !inSight(c, s).intersects(inSight(other, s)))
+                    << "under " << named(other).toStdString();
+            if (screen.height() > 512) {
+                EXPECT_EQ(inSight(c, s), QRect(c->mapTo(s, QPoint(0, 0)), c->size())) << "shown whole";
+            }
+        }
+        if (screen.height() > 512) {
+            for (QScrollArea* a : s->findChildren<QScrollArea*>())
+                EXPECT_FALSE(a->verticalScrollBar()->isVisible());
+        }
+
+        // Round the sheet with Tab from where the keys land: each stop whole in sight, every box reached.
+        QWidget* first = QApplication::focusWidget();
+        ASSERT_TRUE(s->isAncestorOf(first));
+        QList<QWidget*> reached;
+        for (QWidget* at = first; reached.isEmpty() || at != first; at = ui::keyOnFocus(Qt::Key_Tab)) {
+            ASSERT_TRUE(s->isAncestorOf(at));
+            ASSERT_LT(reached.size(), 40) << "the walk never comes back";
+            reached << at;
+            EXPECT_EQ(inSight(at, s), QRect(at->mapTo(s, QPoint(0, 0)), at->size()))
+                << named(at).toStdString() << " in sight";
+        }
+        for (QWidget* box : std::initializer_list<QWidget*>{s->officeBox, s->applicantBox, s->dateBox, s->addressBox,
+                                                            s->categoryBox, s->nameBox, s->periodBox, s->urgentBox,
+                                                            s->introBox, s->funderBox, s->opinionBox, s->fileGrid})
+            EXPECT_TRUE(reached.contains(box)) << named(box).toStdString();
+        Forms::unloadAll();
+        QApplication::processEvents();
+    }
 }
 
 namespace {
