@@ -352,6 +352,10 @@ QString FlexGrid::shownText(int row, int col, bool* cut) const
 
 bool FlexGrid::viewportEvent(QEvent* e)
 {
+    // Whatever shows lines (a scroll, a resize, rows taken out, the toolkit's own keys) paints
+    // them: the lines due are fitted before they are drawn.
+    if (e->type() == QEvent::Paint || e->type() == QEvent::Resize)
+        fitRowsInView();
     if (e->type() == QEvent::ToolTip) {
         // A cut text shows whole in the tooltip.
         auto* help = static_cast<QHelpEvent*>(e);
@@ -454,6 +458,7 @@ void FlexGrid::setRows(int n)
     const int old = m_model->rows;
     m_model->resize(n, m_model->cols);
     m_rowHeightTwips.removeIf([n](const auto& it) { return it.key() >= n; });
+    dropHeightsDueFrom(n);
     if (m_redraw && n < old)
         refreshSpans();
 }
@@ -756,16 +761,74 @@ void FlexGrid::followText(int row, int col)
 
 int FlexGrid::RowHeight(int row) const
 {
+    if (m_dueRows > 0)
+        if (auto* self = const_cast<FlexGrid*>(this); self->takeHeightDue(row))
+            m_heightFitter(row);
     auto it = m_rowHeightTwips.constFind(row);
     if (it != m_rowHeightTwips.constEnd())
         return *it;
     return pixelsToTwips(verticalHeader()->defaultSectionSize());
 }
 
+void FlexGrid::setHeightFitter(std::function<void(int row)> fit)
+{
+    m_heightFitter = std::move(fit);
+    dropHeightsDueFrom(0);
+}
+
+void FlexGrid::setHeightDue(int row)
+{
+    if (!m_heightFitter || row < m_model->fixedRows || row >= m_model->rows)
+        return;
+    if (m_heightDue.size() <= size_t(row))
+        m_heightDue.resize(size_t(m_model->rows), 0);
+    if (!m_heightDue[size_t(row)]) {
+        m_heightDue[size_t(row)] = 1;
+        ++m_dueRows;
+    }
+}
+
+bool FlexGrid::takeHeightDue(int row)
+{
+    if (m_dueRows == 0 || row < 0 || size_t(row) >= m_heightDue.size() || !m_heightDue[size_t(row)])
+        return false;
+    m_heightDue[size_t(row)] = 0;
+    --m_dueRows;
+    return true;
+}
+
+void FlexGrid::dropHeightsDueFrom(int row)
+{
+    if (size_t(row) >= m_heightDue.size())
+        return;
+    m_dueRows -= int(std::count(m_heightDue.begin() + row, m_heightDue.end(), char(1)));
+    m_heightDue.resize(size_t(row));
+}
+
+void FlexGrid::fitRowsInView()
+{
+    if (m_dueRows == 0 || m_fittingInView || !m_redraw)
+        return;
+    m_fittingInView = true;
+    // The lines from the top one in view down to the viewport's height, each fitted before its
+    // height is counted. The top line is the scroll bar's (the view scrolls by lines): the view's
+    // own place of a line is laid out later after a refill.
+    const int fixed = m_model->fixedRows;
+    const int lines = m_model->rows - fixed;
+    int room = viewport()->height();
+    for (int r = qBound(0, verticalScrollBar()->value(), lines); r < lines && room > 0; ++r) {
+        if (takeHeightDue(r + fixed))
+            m_heightFitter(r + fixed);
+        room -= rowHeight(r);
+    }
+    m_fittingInView = false;
+}
+
 void FlexGrid::setRowHeight(int row, int twips)
 {
     if (row < 0 || row >= m_model->rows)
         throw std::out_of_range("grid row out of range");
+    takeHeightDue(row);
     m_rowHeightTwips[row] = qMax(0, twips);
     if (row >= m_model->fixedRows) {
         if (m_redraw)
@@ -999,6 +1062,8 @@ int FlexGrid::frozenWidth() const
 void FlexGrid::scrollContentsBy(int dx, int dy)
 {
     QTableView::scrollContentsBy(dx, dy);
+    if (dy)
+        fitRowsInView();
     // The headings only move their pixels on a scroll: a heading's text, kept in the part of its
     // block in view (a row number half scrolled out, a merged block), is drawn again where the
     // block now lies.
@@ -1026,6 +1091,41 @@ void FlexGrid::updateGeometries()
 
 void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
+    // The lines the view may show around the one brought into view are fitted first, so that
+    // the scroll places it by their true heights; near the list's end the scroll bar reaches as
+    // far as they ask, so that the last line can come whole into view.
+    if (m_dueRows > 0 && index.isValid() && m_redraw) {
+        const int fixed = m_model->fixedRows;
+        const int lines = m_model->rows - fixed;
+        const int room = viewport()->height();
+        bool fitted = false, nearEnd = false;
+        for (int step : {-1, 1}) {
+            int left = room;
+            int r = index.row();
+            for (; r >= 0 && r < lines && left > 0; r += step) {
+                if (takeHeightDue(r + fixed)) {
+                    m_heightFitter(r + fixed);
+                    fitted = true;
+                }
+                left -= rowHeight(r);
+            }
+            nearEnd = step > 0 && r >= lines;
+        }
+        // As the view works out its range from the last lines' heights (it does so later).
+        if (fitted && nearEnd && verticalScrollMode() == ScrollPerItem) {
+            int shown = 0;
+            for (int r = lines - 1, height = 0; r >= 0; --r) {
+                if (isRowHidden(r))
+                    continue;
+                height += rowHeight(r);
+                if (height > room)
+                    break;
+                ++shown;
+            }
+            if (lines - shown > verticalScrollBar()->maximum())
+                verticalScrollBar()->setMaximum(lines - shown);
+        }
+    }
     if (!m_frozen || m_frozenCols == 0 || !index.isValid()) {
         QTableView::scrollTo(index, hint);
         return;
@@ -1156,6 +1256,8 @@ void FlexGrid::AddItem(const QString& tabbedText, int index)
     m_model->texts.insertRow(index);
     if (index < m_model->rowData.size())
         m_model->rowData.insert(index, QVariant());
+    if (size_t(index) < m_heightDue.size())
+        m_heightDue.insert(m_heightDue.begin() + index, char(0));
     for (int c = 0; c < m_model->cols && c < parts.size(); ++c)
         m_model->texts.setText(index, c, parts[c]);
     setRedraw(true);
@@ -1198,6 +1300,9 @@ void FlexGrid::RemoveItem(int row)
     shiftRows(m_model->rowBack);
     shiftRows(m_model->rowFore);
     shiftRows(m_rowHeightTwips);
+    takeHeightDue(row);
+    if (size_t(row) < m_heightDue.size())
+        m_heightDue.erase(m_heightDue.begin() + row);
     m_model->rows -= 1;
     if (!m_model->silent)
         m_model->endRemove();
@@ -1242,6 +1347,7 @@ void FlexGrid::setRedraw(bool on)
         for (QHeaderView* h : quieted)
             h->setUpdatesEnabled(true);
         refreshSpans();
+        fitRowsInView();
         FillWait::end();
     }
 }

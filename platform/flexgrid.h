@@ -97,8 +97,15 @@ public:
     // one line: measured in the font each cell draws in, with the margins its cells (or, in a
     // fixed column, its headings) keep around the text.
     int textFitWidth(int col, int firstRow = 0) const;
+    // A line's height as fitted (a line whose height is due is fitted first).
     int RowHeight(int row) const;
+    // An explicit height; it takes the place of a fit still due.
     void setRowHeight(int row, int twips);
+    // Lines whose heights their texts decide are fitted as they first come into view or have their
+    // height read, so that a long list is laid out in the time of its screenful, not of all its
+    // lines. `fit` fits one line (by setRowHeight); setHeightDue marks a line for it.
+    void setHeightFitter(std::function<void(int row)> fit);
+    void setHeightDue(int row);
     int ColAlignment(int col) const;
     void setColAlignment(int col, int code);
     int FixedAlignment(int col) const;
@@ -271,6 +278,14 @@ private:
     void followText(int row, int col);
     int m_shownLimit = -1;   // textColumnLimit() when the limited columns were last sized
     QHash<int, int> m_rowHeightTwips;
+    std::function<void(int row)> m_heightFitter;
+    std::vector<char> m_heightDue;   // per row: its fit is due
+    int m_dueRows = 0;
+    bool m_fittingInView = false;
+    bool takeHeightDue(int row);
+    void dropHeightsDueFrom(int row);
+    // Fits the lines due that the view shows now (and those that come into view as they grow).
+    void fitRowsInView();
     bool m_mergeAll = false;
     QVector<bool> m_mergeCols;
     QHash<int, bool> m_mergeRows;

@@ -48,13 +48,15 @@ ListGridBase::ListGridBase(FlexGrid* grid, QList<ListColumnLayout> layout, const
         // in a line grown for another column (whole on hover).
         g->setColOneLine(c, col.fit == ColumnFit::None || col.fit == ColumnFit::Widen);
     }
+    m_wraps = std::any_of(m_fits.begin(), m_fits.end(), wraps);
+    if (m_wraps)
+        g->setHeightFitter([g, fits = m_fits](int row) { fitHeights(g, fits, row); });
 }
 
 int ListGridBase::lineCount() const { return m_grid ? m_grid->Rows() - m_grid->FixedRows() : 0; }
 
-ListGridBase::Pads ListGridBase::pads() const
+ListGridBase::Pads ListGridBase::pads(const FlexGrid* g)
 {
-    const FlexGrid* g = m_grid;
     // The wrapping room is what the cell draws its text in, a pixel spared for the rounding of
     // the column's twips.
     return {90 + g->pixelsToTwips(2 * (g->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, g) + 1) + 2),
@@ -64,7 +66,7 @@ ListGridBase::Pads ListGridBase::pads() const
 void ListGridBase::beginFill(int lines)
 {
     // Measured once for all the lines of the fill.
-    m_fillPads = pads();
+    m_fillPads = pads(m_grid);
     m_fitted.assign(m_layout.size(), Fitted{});
     // The former lines go while the view still hears of it, so that it forgets their heights:
     // a line of the new fill starts at the default height, not at the one a former line left at
@@ -90,7 +92,12 @@ void ListGridBase::putCells(int gridRow, std::vector<const QString*>& cells)
         cells[0] = &m_number;
     }
     m_grid->setRowTexts(gridRow, cells.data(), int(cells.size()));
-    fitCells(gridRow, cells);
+    // A fill leaves the heights to be fitted as its lines come into view.
+    const bool filling = m_fillPads.wrap >= 0;
+    fitCells(m_grid, m_fits, m_fillPads, &m_fitted, gridRow, cells,
+             filling && m_wraps ? FitPart::Widths : FitPart::Both);
+    if (filling && m_wraps)
+        m_grid->setHeightDue(gridRow);
 }
 
 void ListGridBase::removeLine(int gridRow)
@@ -124,12 +131,27 @@ void ListGridBase::fitRow(int gridRow)
         texts[size_t(c)] = m_grid->TextMatrix(gridRow, c);
         cells[size_t(c)] = &texts[size_t(c)];
     }
-    fitCells(gridRow, cells);
+    fitCells(m_grid, m_fits, {}, &m_fitted, gridRow, cells, FitPart::Both);
 }
 
-void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
+void ListGridBase::fitHeights(FlexGrid* g, const std::vector<ColumnFit>& fits, int row)
 {
-    FlexGrid* g = m_grid;
+    std::vector<QString> texts(fits.size());
+    std::vector<const QString*> cells(fits.size());
+    for (size_t c = 0; c < fits.size(); ++c) {
+        if (wraps(fits[c]) && int(c) < g->Cols())
+            texts[c] = g->TextMatrix(row, int(c));
+        cells[c] = &texts[c];
+    }
+    fitCells(g, fits, {}, nullptr, row, cells, FitPart::Heights);
+}
+
+void ListGridBase::fitCells(FlexGrid* g, const std::vector<ColumnFit>& fits, Pads fillPads,
+                            std::vector<Fitted>* fittedLines, int row, const std::vector<const QString*>& cells,
+                            FitPart part)
+{
+    static const std::vector<Fitted> noFitted;
+    const std::vector<Fitted>& seen = fittedLines ? *fittedLines : noFitted;
     // Measures of the grid's font, worked out once: the height of "高" and the advance of
     // each character seen, whose sum bounds a text's width (so most texts need no layout).
     static QFont lastFont;
@@ -178,10 +200,10 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
     // the margins the view draws inside a cell, so that a widened text shows whole. A text wraps
     // where it does not fit the room the cell draws it in.
     const int rule = 90;
-    Pads pad = m_fillPads;
+    Pads pad = fillPads;
     auto wrapPad = [&] {
         if (pad.wrap < 0)
-            pad = pads();
+            pad = pads(g);
         return pad.wrap;
     };
     int height = -1;   // the line's height, read when first needed
@@ -194,9 +216,9 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
     int linesHeight = -1;   // the tallest the lines columns ask for
     int unitHeight = -1;    // the tallest the units columns ask for
     // Only a text held elsewhere too (a row's shared value) can come again as the same string.
-    auto remember = [this](int c, const QString& t, int ask = 0) {
-        if (size_t(c) < m_fitted.size() && !t.isDetached())
-            m_fitted[size_t(c)].keep(t, ask);
+    auto remember = [&](int c, const QString& t, int ask = 0) {
+        if (fittedLines && size_t(c) < fittedLines->size() && !t.isDetached())
+            (*fittedLines)[size_t(c)].keep(t, ask);
     };
     // The height a text asks of its line in a column `w` wide that grows it by units; 0 for one
     // line.
@@ -223,15 +245,16 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
         const int units = qMax(tw / w + 1, (lines * int(std::ceil(H)) + g->pixelsToTwips(1) + unit - 1) / unit);
         return units * unit;
     };
-    const int n = qMin(int(cells.size()), int(m_fits.size()));
+    const int n = qMin(int(cells.size()), int(fits.size()));
     for (int c = 0; c < n; ++c) {
-        const ColumnFit fit = m_fits[size_t(c)];
-        if (fit == ColumnFit::None)
+        const ColumnFit fit = fits[size_t(c)];
+        if (fit == ColumnFit::None || (part == FitPart::Widths && wraps(fit))
+            || (part == FitPart::Heights && !wraps(fit)))
             continue;
         const QString& t = *cells[size_t(c)];
         if (t.isEmpty())
             continue;
-        if (fit != ColumnFit::WrapUnits && size_t(c) < m_fitted.size() && m_fitted[size_t(c)].holds(t))
+        if (fit != ColumnFit::WrapUnits && size_t(c) < seen.size() && seen[size_t(c)].holds(t))
             continue;
         const int w = g->ColWidth(c);
         if (w == 0)
@@ -241,7 +264,7 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
             break;
         case ColumnFit::Widen: {
             if (pad.widen < 0)
-                pad = pads();
+                pad = pads(g);
             if (within(t, w - pad.widen)) {
                 remember(c, t);
                 break;
@@ -284,7 +307,7 @@ void ListGridBase::fitCells(int row, const std::vector<const QString*>& cells)
             break;
         }
         case ColumnFit::WrapUnits: {
-            if (const int* asked = size_t(c) < m_fitted.size() ? m_fitted[size_t(c)].find(t) : nullptr) {
+            if (const int* asked = size_t(c) < seen.size() ? seen[size_t(c)].find(t) : nullptr) {
                 unitHeight = qMax(unitHeight, *asked);
                 break;
             }

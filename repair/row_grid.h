@@ -95,14 +95,23 @@ protected:
     ListLook m_look;
 
 private:
-    void fitCells(int gridRow, const std::vector<const QString*>& cells);
+    static bool wraps(ColumnFit f) { return f == ColumnFit::WrapLines || f == ColumnFit::WrapUnits; }
+    struct Fitted;
+    struct Pads;
+    enum class FitPart { Widths, Heights, Both };
+    static void fitCells(FlexGrid* g, const std::vector<ColumnFit>& fits, Pads fillPads,
+                         std::vector<Fitted>* fitted, int gridRow, const std::vector<const QString*>& cells,
+                         FitPart part);
+    // A line's heights fitted from the texts the grid holds (the grid asks as the line shows).
+    static void fitHeights(FlexGrid* g, const std::vector<ColumnFit>& fits, int gridRow);
+    bool m_wraps = false;   // some column grows its lines
     QString m_number;   // column 0's text of the line being put in
     // What a cell keeps around its text, in twips: a widened column adds `widen` to its text's
     // width (the rule and the margins of a cell), a wrapping one has its width less `wrap` for it.
     struct Pads {
         int widen = -1, wrap = -1;
     };
-    Pads pads() const;
+    static Pads pads(const FlexGrid* g);
     Pads m_fillPads;   // pads() during a fill
     std::vector<ColumnFit> m_fits;   // per column, as the layout says (read for every cell)
     // During a fill: per column, the last few texts seen to fit (a text shared with one of them

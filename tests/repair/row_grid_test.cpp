@@ -2,6 +2,9 @@
 #include "app/globals.h"
 #include "support/db_fixture.h"
 #include <gtest/gtest.h>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTest>
 #include <limits>
 #include <stdexcept>
 
@@ -50,6 +53,53 @@ TEST(RowGridTest, ARefillShowsOnlyTheNewRowsAndAFailedReadTheRowsReadBeforeIt)
     ASSERT_EQ(list.lineCount(), 1);
     EXPECT_EQ(grid.TextMatrix(1, 1), "半途");
     EXPECT_EQ(list.rowAt(2), nullptr);
+}
+
+// A long list's lines are laid out as they come into view: wherever the keys or the scroll bar
+// bring the view, each line in it shows as tall as its texts ask, and a line out of view reads
+// its fitted height all the same.
+TEST(RowGridTest, EveryLineInViewShowsAsTallAsItsTextsAskWhereverTheViewIsBrought)
+{
+    const RowGrid<Item>::Columns columns = {{.header = ""},
+                                            {.header = "内容", .chars = 8, .fit = ColumnFit::WrapUnits, .field = &Item::name}};
+    FlexGrid grid;
+    grid.resize(360, 240);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    RowGrid<Item> list(&grid, columns);
+    QList<Item> items;
+    for (int i = 1; i <= 400; ++i)
+        items.append({i, i % 7 == 0 ? QStringLiteral("卫生间地漏堵塞\n地面积水\n请尽快处理") : QStringLiteral("漏水")});
+    list.fill(items);
+    const int plain = grid.verticalHeader()->defaultSectionSize();
+    const auto inViewAsAsked = [&](const char* where) {
+        SCOPED_TRACE(where);
+        const int top = grid.rowAt(0);
+        const int bottom = grid.rowAt(grid.viewport()->height() - 1);
+        ASSERT_GE(top, 0);
+        int tall = 0;
+        for (int r = top; r <= (bottom < 0 ? grid.Rows() - 2 : bottom); ++r) {
+            const int shown = grid.rowHeight(r);
+            EXPECT_EQ(shown, grid.twipsToPixels(grid.RowHeight(r + 1))) << r + 1;
+            EXPECT_EQ(shown > plain, (r + 1) % 7 == 0) << r + 1;
+            tall += shown > plain;
+        }
+        EXPECT_GT(tall, 0);
+    };
+    inViewAsAsked("filled");
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(0, 0)).center());
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    inViewAsAsked("Ctrl+End");
+    const QRect last = grid.visualRect(grid.model()->index(grid.Rows() - 2, 0));
+    EXPECT_TRUE(grid.viewport()->rect().contains(last)) << "the last line whole in view";
+    QTest::keyClick(&grid, Qt::Key_PageUp);
+    QTest::keyClick(&grid, Qt::Key_PageUp);
+    inViewAsAsked("PageUp");
+    grid.verticalScrollBar()->setValue(grid.verticalScrollBar()->maximum() / 2);
+    inViewAsAsked("scroll bar");
+    grid.resize(360, 480);
+    inViewAsAsked("taller");
+    EXPECT_GT(grid.RowHeight(98), grid.RowHeight(99)) << "a line never in view";
 }
 
 // A list read through the row cursor that fails part way: whichever way the list is filled, it

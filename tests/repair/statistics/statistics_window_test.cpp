@@ -578,7 +578,7 @@ TEST_F(RepairStatisticsTest, LinesOfTheirOwnHeightsShowAlikeInANewWindowAndWhenF
                         {{"报修时间", at(1 + i % 12, 8, i % 60)},
                          {"报修内容", i % 7 == 0 ? wide : i % 50 == 1 ? threeLines : plainContent}});
     t.commit();
-    // 查询 pressed; each line's height as shown.
+    // 查询 pressed; each line's height as shown, brought into view.
     const auto listed = [&](W* f) {
         press(f->searchButton);
         QApplication::processEvents();
@@ -589,6 +589,8 @@ TEST_F(RepairStatisticsTest, LinesOfTheirOwnHeightsShowAlikeInANewWindowAndWhenF
         for (int r = 1; r < g->Rows(); ++r) {
             SCOPED_TRACE(r);
             const QString content = g->TextMatrix(r, W::ColContent);
+            // A line is laid out as it comes into view.
+            g->scrollTo(g->model()->index(r - 1, 0));
             const int h = g->rowHeight(r - 1);
             EXPECT_EQ(h, g->twipsToPixels(g->RowHeight(r))) << "the height the line asked for";
             if (content == plainContent) {
