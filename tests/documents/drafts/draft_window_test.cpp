@@ -1386,8 +1386,8 @@ TEST_F(DraftWindowTest, TabEntersAnHtmlBodyAndItsFirstFieldTakesWhatIsTyped)
     ASSERT_TRUE(in && (in == view || view->isAncestorOf(in))) << "Tab went to " << (in ? in->metaObject()->className() : "nothing");
     QTest::qWait(300);
     QTest::keyClicks(in, "Safety");
-    QTest::qWait(300);
-    EXPECT_TRUE(w->body->htmlPanel->body()->bodyHtml().contains("Safety"));
+    // The page takes what is typed as its own process gets to it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w->body->htmlPanel->body()->bodyHtml().contains("Safety"); }, 10000));
     // Tab walks the page's fields, then leaves it for what follows it.
     QWidget* after = nullptr;
     for (int i = 0; i < 40 && !after; ++i) {

@@ -43,7 +43,9 @@ TEST_F(ReceptionTimePanelEscTest, EscGivesTheBoxBackWithItsTextSelected)
             // Something typed in the panel, then given up.
             QTest::keyClicks(QApplication::focusWidget(), "2026");
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            QTest::qWait(20);
+            // The panel goes and hands the keys back as the event loop next runs.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return !w->timePicker->isVisible() && QApplication::focusWidget() == line; }, 5000));
             EXPECT_FALSE(w->timePicker->isVisible());
             ASSERT_EQ(QApplication::focusWidget(), line);
             EXPECT_EQ(line->text(), "2026-12-12 08:06");

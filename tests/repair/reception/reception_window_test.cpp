@@ -497,11 +497,13 @@ TEST_F(ReceptionTest, AfterEveryKeyMoveTheHighlightedLineIsTheShownOrderWithItsN
         SCOPED_TRACE(m.keys);
         const int before = g->Row();
         QTest::keyClick(g, m.key, m.modifiers);
-        QTest::qWait(30);
         EXPECT_NE(g->Row(), before);
         EXPECT_EQ(w->requestPanel->numberBox->text(), g->TextMatrix(g->Row(), 2));
         EXPECT_EQ(highlighted(), QList<int>{g->Row()});
-        EXPECT_TRUE(onScreen() == drawn()) << "the line numbers on the screen are not those drawn beside the lines";
+        // The screen is painted when the window system next asks: until then it may show the
+        // lines before the move.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == drawn(); }, 5000))
+            << "the line numbers on the screen are not those drawn beside the lines";
     }
     EXPECT_EQ(g->Row(), g->Rows() - 1);
 
