@@ -385,9 +385,11 @@ protected:
             overlayClosing(static_cast<QWidget*>(o));
             return false;
         }
-        if (e->type() == QEvent::FocusIn && o->isWidgetType()
-            && static_cast<QFocusEvent*>(e)->reason() != Qt::MouseFocusReason)
-            bringIntoView(static_cast<QWidget*>(o));
+        // The widget that takes the keys is the application's focus widget by now; told by its
+        // address, as a focus event also reaches items of other kinds (a web page's).
+        if (e->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(e)->reason() != Qt::MouseFocusReason)
+            if (QWidget* taking = QApplication::focusWidget(); taking && taking == o)
+                bringIntoView(taking);
         if (greyWhenPressed(o, e))
             return true;
         if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) && o->isWidgetType()
