@@ -762,8 +762,7 @@ void FlexGrid::followText(int row, int col)
 int FlexGrid::RowHeight(int row) const
 {
     if (m_dueRows > 0)
-        if (auto* self = const_cast<FlexGrid*>(this); self->takeHeightDue(row))
-            m_heightFitter(row);
+        const_cast<FlexGrid*>(this)->fitIfDue(row);
     auto it = m_rowHeightTwips.constFind(row);
     if (it != m_rowHeightTwips.constEnd())
         return *it;
@@ -805,22 +804,36 @@ void FlexGrid::dropHeightsDueFrom(int row)
     m_heightDue.resize(size_t(row));
 }
 
+bool FlexGrid::fitIfDue(int row)
+{
+    if (!takeHeightDue(row))
+        return false;
+    m_heightFitter(row);
+    return true;
+}
+
+FlexGrid::DueWalk FlexGrid::fitDueLines(int first, int step, int room)
+{
+    const int fixed = m_model->fixedRows;
+    const int lines = m_model->rows - fixed;
+    DueWalk walk;
+    int r = first;
+    for (; r >= 0 && r < lines && room > 0; r += step) {
+        walk.fitted = fitIfDue(r + fixed) || walk.fitted;
+        room -= rowHeight(r);
+    }
+    walk.reachedEnd = r >= lines;
+    return walk;
+}
+
 void FlexGrid::fitRowsInView()
 {
     if (m_dueRows == 0 || m_fittingInView || !m_redraw)
         return;
     m_fittingInView = true;
-    // The lines from the top one in view down to the viewport's height, each fitted before its
-    // height is counted. The top line is the scroll bar's (the view scrolls by lines): the view's
-    // own place of a line is laid out later after a refill.
-    const int fixed = m_model->fixedRows;
-    const int lines = m_model->rows - fixed;
-    int room = viewport()->height();
-    for (int r = qBound(0, verticalScrollBar()->value(), lines); r < lines && room > 0; ++r) {
-        if (takeHeightDue(r + fixed))
-            m_heightFitter(r + fixed);
-        room -= rowHeight(r);
-    }
+    // The top line is the scroll bar's (the view scrolls by lines): the view's own place of a
+    // line is laid out later after a refill.
+    fitDueLines(qBound(0, verticalScrollBar()->value(), m_model->rows - m_model->fixedRows), 1, viewport()->height());
     m_fittingInView = false;
 }
 
@@ -1095,24 +1108,12 @@ void FlexGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
     // the scroll places it by their true heights; near the list's end the scroll bar reaches as
     // far as they ask, so that the last line can come whole into view.
     if (m_dueRows > 0 && index.isValid() && m_redraw) {
-        const int fixed = m_model->fixedRows;
-        const int lines = m_model->rows - fixed;
+        const int lines = m_model->rows - m_model->fixedRows;
         const int room = viewport()->height();
-        bool fitted = false, nearEnd = false;
-        for (int step : {-1, 1}) {
-            int left = room;
-            int r = index.row();
-            for (; r >= 0 && r < lines && left > 0; r += step) {
-                if (takeHeightDue(r + fixed)) {
-                    m_heightFitter(r + fixed);
-                    fitted = true;
-                }
-                left -= rowHeight(r);
-            }
-            nearEnd = step > 0 && r >= lines;
-        }
+        const DueWalk above = fitDueLines(index.row(), -1, room);
+        const DueWalk below = fitDueLines(index.row(), 1, room);
         // As the view works out its range from the last lines' heights (it does so later).
-        if (fitted && nearEnd && verticalScrollMode() == ScrollPerItem) {
+        if ((above.fitted || below.fitted) && below.reachedEnd && verticalScrollMode() == ScrollPerItem) {
             int shown = 0;
             for (int r = lines - 1, height = 0; r >= 0; --r) {
                 if (isRowHidden(r))

@@ -283,6 +283,14 @@ private:
     int m_dueRows = 0;
     bool m_fittingInView = false;
     bool takeHeightDue(int row);
+    bool fitIfDue(int row);
+    // Fits the lines due from `first` on, down (`step` 1) or up (-1), until `room` pixels of lines
+    // are counted.
+    struct DueWalk {
+        bool fitted = false;      // some line was fitted
+        bool reachedEnd = false;  // the walk ran past the last line
+    };
+    DueWalk fitDueLines(int first, int step, int room);
     void dropHeightsDueFrom(int row);
     // Fits the lines due that the view shows now (and those that come into view as they grow).
     void fitRowsInView();

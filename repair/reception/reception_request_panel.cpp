@@ -111,9 +111,9 @@ ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent
     // keys bring the one they reach into view) and the buttons below them stay in sight.
     auto* area = new widgets::FieldsArea(this);
     fieldsArea = area;
-    fieldsArea->setObjectName("requestFields");
-    auto* fields = new QWidget(fieldsArea);
-    frameLayout->addWidget(fieldsArea, 1);
+    area->setObjectName("requestFields");
+    auto* fields = new QWidget(area);
+    frameLayout->addWidget(area, 1);
     auto* g = new QGridLayout(fields);
     g->setContentsMargins(0, 0, 0, 0);
     g->setHorizontalSpacing(8);
@@ -179,7 +179,7 @@ ReceptionRequestPanel::ReceptionRequestPanel(QWidget* parent) : QGroupBox(parent
     for (QPushButton* b : {newButton, saveButton, printButton, dispatchButton, voidButton, printBlankButton, exitButton})
         buttons->addWidget(b);
     frameLayout->addLayout(buttons);
-    fieldsArea->setWidget(fields);
+    area->setWidget(fields);
     area->setRowHeight(numberBox->sizeHint().height() + g->verticalSpacing());
 }
 
