@@ -243,6 +243,10 @@ public:
     RecordSet query(const QString& sql, const QVariantList& params = {}) const;
     // The same rows, read one at a time (see RowCursor).
     RowCursor rows(const QString& sql, const QVariantList& params = {}) const;
+    // Whether rows() may be stepped on another thread while this one leaves the connection
+    // alone: the embedded engine's statements, which this connection runs itself. A server's
+    // connection reopens a lost link through the driver, which only its own thread may do.
+    bool readsAlongside() const;
     int execute(const QString& sql, const QVariantList& params = {}) const;
     QVariant scalar(const QString& sql, const QVariantList& params = {}) const;
     // Inserts one row and returns its identity `ID` (0 when the table has none).

@@ -522,8 +522,8 @@ void FlexGridTexts::setText(int r, int c, QStringView text)
 namespace {
 // UTF-8 of one cell, as toUtf8() writes it (a lone surrogate becomes U+FFFD); `d` has room for
 // three bytes per unit. Written here: a list encodes tens of thousands of short cells, where a
-// converter's set-up per call costs more than the encoding.
-char* putUtf8(char* d, QStringView t)
+// converter's set-up per call costs more than the encoding. `nul` is set when the text holds one.
+char* putUtf8(char* d, QStringView t, bool& nul)
 {
     const char16_t* p = t.utf16();
     const char16_t* const end = p + t.size();
@@ -534,6 +534,8 @@ char* putUtf8(char* d, QStringView t)
             std::memcpy(&four, p, sizeof four);
             if (four & 0xFF80FF80FF80FF80ULL)
                 break;
+            if ((four - 0x0001000100010001ULL) & ~four & 0x8000800080008000ULL)
+                nul = true;
             d[0] = char(p[0]);
             d[1] = char(p[1]);
             d[2] = char(p[2]);
@@ -555,6 +557,7 @@ char* putUtf8(char* d, QStringView t)
             break;
         char32_t u = *p++;
         if (u < 0x80) {
+            nul = nul || u == 0;
             *d++ = char(u);
         } else if (u < 0x800) {
             *d++ = char(0xC0 | (u >> 6));
@@ -610,13 +613,13 @@ void FlexGridTexts::setRow(int r, const QString* const* cells, int count)
         m_scratch.resize(size_t(most));
     char* d = m_scratch.data();
     quint32 at = 0;
+    bool nul = false;
     for (int c = 0; c < m_cols; ++c) {
         if (c < count)
-            at = quint32(putUtf8(d + at, *cells[c]) - d);
+            at = quint32(putUtf8(d + at, *cells[c], nul) - d);
         d[at++] = '\0';
     }
-    // One pass over the row: a NUL beside the cells' own ends is one a text holds.
-    if (std::count(d, d + at, '\0') != m_cols) {
+    if (nul) {
         // A text holding a NUL: the cells behind their offsets.
         QByteArrayList bytes;
         for (int c = 0; c < count; ++c)

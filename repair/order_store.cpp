@@ -1,6 +1,7 @@
 #include "repair/order_store.h"
 #include "app/text_values.h"
 #include "repair/order_fields.h"
+#include "platform/row_handoff.h"
 
 namespace {
 
@@ -207,9 +208,22 @@ QList<ConfirmOrder> awaitingConfirmation(Connection& c, const QString& deptCode)
     return confirmFields().rows(c, [&](QVariantList& values) { return awaitingConfirmationSql(deptCode, values); });
 }
 
-void awaitingConfirmation(Connection& c, const QString& deptCode, QList<ConfirmOrder>& into)
+namespace {
+template <class List>
+void readAwaitingConfirmation(Connection& c, const QString& deptCode, List& into)
 {
     confirmFields().read(c, [&](QVariantList& values) { return awaitingConfirmationSql(deptCode, values); }, into);
+}
+}
+
+void awaitingConfirmation(Connection& c, const QString& deptCode, QList<ConfirmOrder>& into)
+{
+    readAwaitingConfirmation(c, deptCode, into);
+}
+
+void awaitingConfirmation(Connection& c, const QString& deptCode, RowHandoff<ConfirmOrder>& into)
+{
+    readAwaitingConfirmation(c, deptCode, into);
 }
 
 std::optional<ConfirmOrder> sheet(Connection& c, const QString& number)

@@ -8,6 +8,7 @@
 #include "app/text_values.h"
 #include "app/repair_order.h"
 #include "platform/desk_save.h"
+#include "platform/row_handoff.h"
 #include <QDate>
 #include <QList>
 #include <QMap>
@@ -133,6 +134,7 @@ namespace OrderStore {
 QList<ConfirmOrder> awaitingConfirmation(Connection& c, const QString& deptCode);
 // The same, appended to `into`.
 void awaitingConfirmation(Connection& c, const QString& deptCode, QList<ConfirmOrder>& into);
+void awaitingConfirmation(Connection& c, const QString& deptCode, RowHandoff<ConfirmOrder>& into);
 // The statement awaitingConfirmation() runs, with its values.
 QString awaitingConfirmationSql(const QString& deptCode, QVariantList& values);
 // One order with its closing and follow-up columns; nullopt when no order has that number.

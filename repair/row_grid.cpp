@@ -254,7 +254,11 @@ void ListGridBase::fitCells(FlexGrid* g, const std::vector<ColumnFit>& fits, Pad
         const QString& t = *cells[size_t(c)];
         if (t.isEmpty())
             continue;
-        if (fit != ColumnFit::WrapUnits && size_t(c) < seen.size() && seen[size_t(c)].holds(t))
+        Fitted* const fitted = fittedLines && size_t(c) < fittedLines->size() ? &(*fittedLines)[size_t(c)] : nullptr;
+        // Times, numbers and codes of a fill: a short ASCII text fits without reading the width.
+        if (fit == ColumnFit::Widen && fitted && t.size() <= fitted->asciiFits && QtPrivate::isAscii(t))
+            continue;
+        if (fit != ColumnFit::WrapUnits && fitted && fitted->holds(t))
             continue;
         const int w = g->ColWidth(c);
         if (w == 0)
@@ -265,7 +269,13 @@ void ListGridBase::fitCells(FlexGrid* g, const std::vector<ColumnFit>& fits, Pad
         case ColumnFit::Widen: {
             if (pad.widen < 0)
                 pad = pads(g);
+            // Widths only grow during a fill, and only here.
+            auto widthIs = [&](int width) {
+                if (fitted)
+                    fitted->asciiFits = qMax(width - pad.widen, 0) / qMax(asciiMost, 1);
+            };
             if (within(t, w - pad.widen)) {
+                widthIs(w);
                 remember(c, t);
                 break;
             }
@@ -276,6 +286,7 @@ void ListGridBase::fitCells(FlexGrid* g, const std::vector<ColumnFit>& fits, Pad
             const int tw = qMin(qMax(exact(t), b) + pad.widen, kMaxFitWidth);
             if (tw > w)
                 g->setColWidth(c, tw);
+            widthIs(g->ColWidth(c));
             remember(c, t);
             break;
         }

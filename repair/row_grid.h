@@ -22,6 +22,7 @@
 #include "platform/fill_wait.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
+#include "platform/row_handoff.h"
 #include "widgets/grid_cells.h"
 #include <QList>
 #include <QString>
@@ -31,6 +32,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -122,6 +124,8 @@ private:
         std::array<QString, 8> texts;
         std::array<int, 8> asks{};
         size_t next = 0;
+        // A widened column: the ASCII texts up to this length fit it (-1 until its width is read).
+        qsizetype asciiFits = -1;
         const int* find(const QString& t) const
         {
             for (size_t i = 0; i < texts.size(); ++i)
@@ -291,6 +295,58 @@ public:
             throw;
         }
         fill(rows);
+    }
+    // As refill(), `read(handoff)` appending the rows to a RowHandoff: where `alongside` (the
+    // connection lets a read run on another thread: Connection::readsAlongside()) it runs on a
+    // thread of its own and the lines go in as its rows come, so that a long list takes about
+    // the time of its read. `read` must use nothing but the connection and what it captured;
+    // this thread leaves the connection alone until it has ended.
+    template <class Read>
+    void refillAlongside(bool alongside, Read&& read)
+    {
+        const FillWait wait;   // the read too keeps the window busy
+        m_rows.clear();        // keeps the room
+        m_idsOnly = false;
+        m_ids = {};
+        // The former lines go before the read starts: what the window hears of it (the row
+        // left) may read the connection.
+        beginFill(0);
+        RowHandoff<Row> handoff;
+        const auto readAll = [&] {
+            try {
+                read(handoff);
+                handoff.finish();
+            } catch (...) {
+                handoff.finish(std::current_exception());
+            }
+        };
+        std::jthread reader;
+        if (alongside)
+            reader = std::jthread(readAll);
+        else
+            readAll();
+        Line cells;
+        for (QList<Row> batch = handoff.take(); !batch.isEmpty(); batch = handoff.take()) {
+            const qsizetype from = m_rows.size();
+            m_rows.append(std::move(batch));
+            if (m_rows.size() >= m_grid->Rows())
+                m_grid->setRows(int(std::max<qsizetype>(2 * qsizetype(m_grid->Rows()), m_rows.size() + 1024)));
+            // Read-only access: the rows stay where they are.
+            const QList<Row>& shown = m_rows;
+            for (qsizetype i = from; i < shown.size(); ++i)
+                put(int(i) + 1, shown[i], cells);
+        }
+        if (reader.joinable())
+            reader.join();
+        m_grid->setRows(1 + int(m_rows.size()));
+        endFill();
+        if (const std::exception_ptr failure = handoff.failure()) {
+            try {
+                std::rethrow_exception(failure);
+            } catch (const DbError& e) {
+                throwListReadFailure(e, m_rows.size());
+            }
+        }
     }
     // The lines become the rows `read` hands to its argument, put in as they come and none kept
     // behind them (rowAt() has none): a list of a hundred thousand whose window reads back what

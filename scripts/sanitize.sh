@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Runs the tests under the sanitizers. AddressSanitizer with UndefinedBehaviorSanitizer
 # (build-asan/): every test on SQLite, then the database tests on PostgreSQL. ThreadSanitizer
-# (build-tsan/): the platform tests (the grid's and the database layer's) and the list grids',
-# on SQLite and then on PostgreSQL.
+# (build-tsan/): the platform tests (the grid's and the database layer's), the list grids' and
+# the lists read on a thread of their own, on SQLite and then on PostgreSQL.
 # PostgreSQL is the server VELTRANE_TEST_PG names, or a throw-away one started here.
 # Usage: sanitize.sh [asan|tsan] (default both); VELTRANE_JOBS builds and tests at once (default 4).
 # Qt and the system libraries are not instrumented: scripts/sanitize/*.supp silences findings
@@ -58,12 +58,13 @@ if [ "$which" != asan ]; then
   echo "== ThreadSanitizer"
   VELTRANE_TARGETS="test_platform test_repair" build build-tsan "-fsanitize=thread"
   # The grid prepares its texts' chunks on a thread of its own; the platform tests hold the grid's
-  # and the database layer's (the PostgreSQL row cursor, connections of other threads).
+  # and the database layer's (the PostgreSQL row cursor, connections of other threads). The
+  # follow-up and confirmation lists read their rows on a thread of their own on SQLite.
   # Both programs run whatever the first one found; the pass fails when either did.
   tsan_tests() {
     local failed=0
     build-tsan/tests/test_platform || failed=1
-    build-tsan/tests/test_repair --gtest_filter='*Grid*' || failed=1
+    build-tsan/tests/test_repair --gtest_filter='*Grid*:FollowupTest.*:ConfirmTest.*:ListReadCutTest.*' || failed=1
     return $failed
   }
   echo "-- on SQLite"

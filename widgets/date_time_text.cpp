@@ -76,6 +76,15 @@ void writeDefaultDateTime(QString& into, const QDate& d, const QTime& t)
 
 void civilFromDays(qint64 days, int& year, int& month, int& day)
 {
+    // The times of a list come in order: most fall on the day of the one before.
+    thread_local qint64 lastDays = 0;
+    thread_local int last[3] = {1970, 1, 1};
+    if (days == lastDays) {
+        year = last[0];
+        month = last[1];
+        day = last[2];
+        return;
+    }
     const qint64 z = days + 719468;
     const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
     const qint64 doe = z - era * 146097;
@@ -85,6 +94,10 @@ void civilFromDays(qint64 days, int& year, int& month, int& day)
     day = int(doy - (153 * mp + 2) / 5 + 1);
     month = int(mp < 10 ? mp + 3 : mp - 9);
     year = int(yoe + era * 400 + (month <= 2 ? 1 : 0));
+    lastDays = days;
+    last[0] = year;
+    last[1] = month;
+    last[2] = day;
 }
 
 }

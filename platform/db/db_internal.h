@@ -2,6 +2,7 @@
 // What the files of the database layer share. Only they include it: callers include platform/db.h.
 #include "platform/db.h"
 #include <QSqlQuery>
+#include <cstring>
 #include <optional>
 #include <unordered_map>
 #include <sqlite3.h>
@@ -98,7 +99,6 @@ inline bool plainWallMSecs(const char* s, qsizetype size, qint64& ms)
 {
     if (size < 16 || s[4] != '-' || s[7] != '-' || (s[10] != ' ' && s[10] != 'T') || s[13] != ':')
         return false;
-    const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
     const int h = digitsAt(s, 11, 2), mi = digitsAt(s, 14, 2);
     int sec = 0, milli = 0;
     qsizetype at = 16;
@@ -120,19 +120,30 @@ inline bool plainWallMSecs(const char* s, qsizetype size, qint64& ms)
                 milli *= 10;
         }
     }
-    if (y < 1 || mo < 1 || mo > 12 || d < 1 || h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59)
+    if (h < 0 || h > 23 || mi < 0 || mi > 59 || sec < 0 || sec > 59)
         return false;
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-    if (d > kDays[mo - 1] + (mo == 2 && leap ? 1 : 0))
-        return false;
-    // Days from 1970-01-01 of the proleptic Gregorian calendar.
-    const qint64 yy = mo <= 2 ? y - 1 : y;
-    const qint64 era = yy / 400;
-    const qint64 yoe = yy - era * 400;
-    const qint64 doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    const qint64 days = era * 146097 + doe - 719468;
+    // The rows of a list come in order: most share the day of the row before.
+    thread_local char lastDate[10] = {};
+    thread_local qint64 lastDays = 0;
+    qint64 days = lastDays;
+    if (std::memcmp(s, lastDate, sizeof lastDate) != 0) {
+        const int y = digitsAt(s, 0, 4), mo = digitsAt(s, 5, 2), d = digitsAt(s, 8, 2);
+        if (y < 1 || mo < 1 || mo > 12 || d < 1)
+            return false;
+        static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+        if (d > kDays[mo - 1] + (mo == 2 && leap ? 1 : 0))
+            return false;
+        // Days from 1970-01-01 of the proleptic Gregorian calendar.
+        const qint64 yy = mo <= 2 ? y - 1 : y;
+        const qint64 era = yy / 400;
+        const qint64 yoe = yy - era * 400;
+        const qint64 doy = (153 * (mo + (mo > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+        const qint64 doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+        days = era * 146097 + doe - 719468;
+        std::memcpy(lastDate, s, sizeof lastDate);
+        lastDays = days;
+    }
     ms = ((days * 24 + h) * 60 + mi) * 60000 + sec * 1000 + milli;
     return true;
 }

@@ -777,6 +777,8 @@ RowCursor Connection::rows(const QString& sql, const QVariantList& params) const
     return RowCursor(std::make_unique<QuerySource>(run(sql, params)));
 }
 
+bool Connection::readsAlongside() const { return m_statements && m_statements->sqlite && sqlite3_threadsafe() != 0; }
+
 RecordSet Connection::fetch(const QString& sql, const QVariantList& params, int maxRows) const
 {
     RowCursor r = rows(sql, params);

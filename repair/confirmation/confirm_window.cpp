@@ -1,5 +1,6 @@
 #include "repair/confirmation/confirm_window.h"
 #include "app/globals.h"
+#include "app/text_values.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
@@ -88,7 +89,7 @@ RowGrid<ConfirmOrder>::Columns listColumns()
         {.header = "自理", .text = [](const O& o) { return o.paidByOwner ? QStringLiteral("是") : QString(); }, .align = L, .chars = 4},
         {.header = "发票号码", .align = L, .chars = 15, .field = &O::invoiceNumber},
         {.header = "跟随单编号", .align = L, .chars = 17, .field = &O::followUpNumber},
-        {.align = L, .chars = 0, .hidden = true, .write = [](const O& o, QString& s) { s.setNum(o.id); }},
+        {.align = L, .chars = 0, .hidden = true, .write = [](const O& o, QString& s) { writeNumber(s, o.id); }},
     };
 }
 
@@ -382,7 +383,9 @@ void ConfirmationWindow::Form_Load()
 {
     WaitCursor wait;
     try {
-        m_list.refill([](QList<ConfirmOrder>& rows) { OrderStore::awaitingConfirmation(gConn, gDeptCode, rows); });
+        m_list.refillAlongside(gConn.readsAlongside(), [dept = gDeptCode](RowHandoff<ConfirmOrder>& rows) {
+            OrderStore::awaitingConfirmation(gConn, dept, rows);
+        });
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberSpace, QString(), QString());
     }
@@ -394,7 +397,9 @@ void ConfirmationWindow::Form_Load()
 void ConfirmationWindow::reloadList()
 {
     try {
-        m_list.refill([](QList<ConfirmOrder>& rows) { OrderStore::awaitingConfirmation(gConn, gDeptCode, rows); });
+        m_list.refillAlongside(gConn.readsAlongside(), [dept = gDeptCode](RowHandoff<ConfirmOrder>& rows) {
+            OrderStore::awaitingConfirmation(gConn, dept, rows);
+        });
     } catch (const DbError& e) {
         reportDbError(e);
     }

@@ -1,6 +1,7 @@
 #include "repair/followup/followup_store.h"
 #include "repair/order_fields.h"
 #include "platform/input_limits.h"
+#include "platform/row_handoff.h"
 
 namespace followup {
 
@@ -38,10 +39,17 @@ QList<Order> unvisited(Connection& c, const QString& deptCode)
     return unvisitedFields().rows(c, [&](QVariantList& values) { return unvisitedSql(deptCode, values); });
 }
 
-void unvisited(Connection& c, const QString& deptCode, QList<Order>& into)
+namespace {
+template <class List>
+void readUnvisited(Connection& c, const QString& deptCode, List& into)
 {
     unvisitedFields().read(c, [&](QVariantList& values) { return unvisitedSql(deptCode, values); }, into);
 }
+}
+
+void unvisited(Connection& c, const QString& deptCode, QList<Order>& into) { readUnvisited(c, deptCode, into); }
+
+void unvisited(Connection& c, const QString& deptCode, RowHandoff<Order>& into) { readUnvisited(c, deptCode, into); }
 
 QStringList visitors(Connection& c, const QString& deptCode)
 {

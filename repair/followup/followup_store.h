@@ -5,6 +5,7 @@
 #include "platform/db.h"
 #include "platform/desk_save.h"
 #include "platform/input_limits.h"
+#include "platform/row_handoff.h"
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -44,6 +45,7 @@ namespace followup {
 QList<Order> unvisited(Connection& c, const QString& deptCode);
 // The same, appended to `into`.
 void unvisited(Connection& c, const QString& deptCode, QList<Order>& into);
+void unvisited(Connection& c, const QString& deptCode, RowHandoff<Order>& into);
 // The statement unvisited() runs, with its values.
 QString unvisitedSql(const QString& deptCode, QVariantList& values);
 

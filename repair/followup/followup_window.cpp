@@ -2,6 +2,7 @@
 #include "repair/row_grid.h"
 #include "app/db_errors.h"
 #include "app/globals.h"
+#include "app/text_values.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
@@ -96,7 +97,7 @@ const RowGrid<Order>::Columns kListColumns = {
     {.header = "自理", .text = [](const Order& o) { return o.selfPaid ? QStringLiteral("是") : QString(); }, .align = L},
     {.header = "发票号码", .align = L, .blanks = 7, .fit = ColumnFit::Widen, .field = &Order::invoice},
     {.header = "跟随单编号", .align = L, .blanks = 7, .fit = ColumnFit::Widen, .field = &Order::followNumber},
-    {.align = L, .hidden = true, .write = [](const Order& o, QString& s) { s.setNum(o.id); }},
+    {.align = L, .hidden = true, .write = [](const Order& o, QString& s) { writeNumber(s, o.id); }},
 };
 
 using Line = FollowUpWindow::AnswerLine;
@@ -467,7 +468,9 @@ void FollowUpWindow::loadOrders()
 {
     try {
         // Into the room of the list shown before: a refill neither grows a new list nor copies.
-        m_list.refill([](QList<followup::Order>& orders) { followup::unvisited(gConn, gDeptCode, orders); });
+        m_list.refillAlongside(gConn.readsAlongside(), [dept = gDeptCode](RowHandoff<followup::Order>& orders) {
+            followup::unvisited(gConn, dept, orders);
+        });
     } catch (const DbError& e) {
         reportDbError(e);
     }

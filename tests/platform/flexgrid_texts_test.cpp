@@ -57,6 +57,23 @@ TEST(FlexGridTexts, CellsReadBackWhateverTheWayTheyWereWritten)
     expectTexts(t, {{}, {}, {}});
 }
 
+// A NUL at any place of a row's text, among ASCII runs read four at a time or beside Chinese
+// characters, keeps the cells apart: each reads back whole.
+TEST(FlexGridTexts, ANulAnywhereInARowsTextKeepsItsCellsApart)
+{
+    const QString ascii = QStringLiteral("2026-12-01 08:00");
+    const QString chinese = QStringLiteral("卫生间地漏堵塞");
+    for (const QString& base : {ascii, chinese})
+        for (int at = 0; at <= base.size(); ++at) {
+            QString text = base;
+            text.insert(at, QChar(0));
+            FlexGridTexts t;
+            t.resize(1, 3);
+            setRow(t, 0, {"00000001", text, "末"});
+            expectTexts(t, {{"00000001", text, "末"}});
+        }
+}
+
 // Every change counts: a reader that kept a text by its generation never sees a stale one.
 TEST(FlexGridTexts, EveryChangeMovesTheGeneration)
 {

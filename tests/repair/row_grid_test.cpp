@@ -127,7 +127,7 @@ protected:
 
 TEST_F(RowGridReadTest, AFailedReadShowsTheRowsReadBeforeItAndNothingOfTheListBefore)
 {
-    enum class Way { Refill, Stream, StreamIds };
+    enum class Way { Refill, Stream, StreamIds, Alongside };
     const struct {
         Way way;
         int failAt;
@@ -136,6 +136,7 @@ TEST_F(RowGridReadTest, AFailedReadShowsTheRowsReadBeforeItAndNothingOfTheListBe
         {Way::Refill, 4, {"第1行", "第2行", "第3行"}}, {Way::Refill, 1, {}},
         {Way::Stream, 4, {"第1行", "第2行", "第3行"}}, {Way::Stream, 1, {}},
         {Way::StreamIds, 3, {"第1行", "第2行"}},     {Way::StreamIds, 1, {}},
+        {Way::Alongside, 4, {"第1行", "第2行", "第3行"}}, {Way::Alongside, 1, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.way) * 10 + c.failAt);
@@ -150,6 +151,10 @@ TEST_F(RowGridReadTest, AFailedReadShowsTheRowsReadBeforeItAndNothingOfTheListBe
         const auto read = [&] {
             if (c.way == Way::Refill)
                 list.refill([&](QList<Item>& rows) { stream([&](const Item& i) { rows << i; }); });
+            else if (c.way == Way::Alongside)
+                list.refillAlongside(gConn.readsAlongside(), [&](RowHandoff<Item>& rows) {
+                    stream([&](const Item& i) { rows.emplace_back() = i; });
+                });
             else if (c.way == Way::Stream)
                 list.stream(stream);
             else
@@ -163,6 +168,51 @@ TEST_F(RowGridReadTest, AFailedReadShowsTheRowsReadBeforeItAndNothingOfTheListBe
         if (c.way == Way::StreamIds) {
             for (int i = 0; i < c.shown.size(); ++i)
                 EXPECT_EQ(list.idAt(1 + i), i + 1);
+        }
+    }
+}
+
+// A long list read on a thread of its own (the embedded database) or in turn (a server) shows
+// every row in the order read, each line's row behind it, and nothing of the list before; a read
+// that fails part way shows the rows before the failure and says how many.
+TEST_F(RowGridReadTest, AListReadAlongsideShowsEveryRowInTheOrderRead)
+{
+    {
+        Transaction t(gConn);
+        for (int n = 6; n <= 1000; ++n)
+            gConn.execute("INSERT INTO 试读 (n, 名称, k) VALUES (?, ?, ?)",
+                          {n, QString("第%1行").arg(n), std::numeric_limits<qint64>::min()});
+        t.commit();
+    }
+    for (const int failAt : {0, 700}) {
+        SCOPED_TRACE(failAt);
+        FlexGrid grid;
+        RowGrid<Item> list(&grid, itemColumns());
+        list.fill({{2001, "旧一"}, {2002, "旧二"}});
+        const auto read = [&] {
+            list.refillAlongside(gConn.readsAlongside(), [&](RowHandoff<Item>& rows) {
+                RowCursor r = failingAt(failAt);
+                while (r.next())
+                    rows.emplace_back() = itemAt(r);
+            });
+        };
+        const int shown = failAt ? failAt - 1 : 1000;
+        if (failAt) {
+            try {
+                read();
+                ADD_FAILURE() << "the read did not fail";
+            } catch (const ListReadCut& e) {
+                EXPECT_EQ(e.rowsShown(), shown);
+            }
+        } else {
+            read();
+        }
+        ASSERT_EQ(list.lineCount(), shown);
+        ASSERT_EQ(grid.Rows(), 1 + shown);
+        for (int line = 1; line <= shown; ++line) {
+            ASSERT_EQ(grid.TextMatrix(line, 1), QString("第%1行").arg(line)) << line;
+            ASSERT_NE(list.rowAt(line), nullptr) << line;
+            ASSERT_EQ(list.rowAt(line)->id, line);
         }
     }
 }
