@@ -59,12 +59,12 @@ if [ "$which" != asan ]; then
   VELTRANE_TARGETS="test_platform test_repair" build build-tsan "-fsanitize=thread"
   # The grid prepares its texts' chunks on a thread of its own; the platform tests hold the grid's
   # and the database layer's (the PostgreSQL row cursor, connections of other threads). The
-  # follow-up and confirmation lists read their rows on a thread of their own on SQLite.
+  # closing, follow-up and confirmation lists read their rows on a thread of their own on SQLite.
   # Both programs run whatever the first one found; the pass fails when either did.
   tsan_tests() {
     local failed=0
     build-tsan/tests/test_platform || failed=1
-    build-tsan/tests/test_repair --gtest_filter='*Grid*:FollowupTest.*:ConfirmTest.*:ListReadCutTest.*' || failed=1
+    build-tsan/tests/test_repair --gtest_filter='*Grid*:FollowupTest.*:ConfirmTest.*:Closing*:ListReadCutTest.*' || failed=1
     return $failed
   }
   echo "-- on SQLite"

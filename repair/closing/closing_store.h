@@ -6,6 +6,7 @@
 #include "app/globals.h"
 #include "app/text_values.h"
 #include "platform/db.h"
+#include "platform/row_handoff.h"
 #include "repair/closing/stock_store.h"
 #include <QDateTime>
 #include <QList>
@@ -32,6 +33,7 @@ QList<OrderRow> openOrders(Connection& c, const QString& dept);
 std::optional<OrderRow> storedOrder(Connection& c, qint64 id);
 // The same, appended to `into`.
 void openOrders(Connection& c, const QString& dept, QList<OrderRow>& into);
+void openOrders(Connection& c, const QString& dept, RowHandoff<OrderRow>& into);
 // The statement openOrders() runs, with its values.
 QString openOrdersSql(const QString& dept, QVariantList& values);
 

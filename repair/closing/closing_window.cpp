@@ -342,9 +342,16 @@ QString ClosingWindow::repairmanText(const QString& code) const
     return code;
 }
 
+void ClosingWindow::readWorkList()
+{
+    m_list.refillAlongside(gConn.readsAlongside(), [dept = gDeptCode](RowHandoff<Closing::OrderRow>& rows) {
+        Closing::openOrders(gConn, dept, rows);
+    });
+}
+
 void ClosingWindow::fillWorkList()
 {
-    m_list.refill([](QList<Closing::OrderRow>& rows) { Closing::openOrders(gConn, gDeptCode, rows); });
+    readWorkList();
     // The order shown is the one its line now reads; gone from the list (closed, voided or
     // moved elsewhere meanwhile), no order is shown and nothing acts on it.
     if (m_order.mode() == Mode::OrderShown) {
@@ -468,7 +475,7 @@ void ClosingWindow::orderClosed(bool here)
             id,
             [this] {
                 try {
-                    m_list.refill([](QList<Closing::OrderRow>& rows) { Closing::openOrders(gConn, gDeptCode, rows); });
+                    readWorkList();
                 } catch (const DbError& e) {
                     reportDbError(e);
                 }

@@ -92,6 +92,8 @@ private:
     void updateActions();
     void loadLookups();
     void readPushAddress();
+    // The open orders read again into the list (the rows on a thread of their own where the connection allows).
+    void readWorkList();
     void fillWorkList();
     // The list highlights the line of the order shown, or none.
     void markShownOrder();
