@@ -6,7 +6,6 @@
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
 #include "platform/vb.h"
-#include "widgets/number_text.h"
 #include "projects/project_frame.h"
 #include "services/account_picker.h"
 #include "widgets/box_look.h"
@@ -166,7 +165,7 @@ void PlanFrame::showPlan(Connection& c, const ProjectRecord& p, Way way, const Q
     handlingDeptBox->setText(p.handlingDept);
     if (way == Way::Urgent && p.contract == ContractWay::Undecided) {
         handlingDeptBox->setText((user.deptCode + ' ' + user.deptName).trimmed());
-        const PlanLine whole{0, Clock::today(), QStringLiteral("急修项目"), p.budgetLimitCents(), p.budgetText};
+        const PlanLine whole{0, Clock::today(), QStringLiteral("急修项目"), p.budgetWholeCents(), p.budgetText};
         m_lines->addPending(colDate, whole);
         m_lines->update(m_lines->pendingRow(), whole);
         numberNewLine(planGrid, m_lines->pendingRow());
@@ -192,11 +191,11 @@ void PlanFrame::cellClicked()
     if (row < 1 || row >= planGrid->Rows())
         return;
     if (col == colAmount && m_lines->isPending(row)) {
-        // The new line's amount is what the budget leaves; with nothing left it cannot be typed.
-        const qint64 rest = m_state.project.budgetLimitCents() - plannedCents();
+        // The new line's amount is what the budget leaves; with no cent left it cannot be typed.
+        const qint64 rest = unplannedCents();
         if (rest <= 0)
             return;
-        proposeAmount(planGrid, row, unplannedText());
+        proposeAmount(planGrid, row, vb::centsText(rest));
     }
     m_lines->kit()->edit(row, col);
 }
@@ -205,31 +204,26 @@ void PlanFrame::cellClicked()
 void PlanFrame::addLine()
 {
     m_lines->kit()->commit();
-    const qint64 rest = m_state.project.budgetLimitCents() - plannedCents();
+    const qint64 rest = unplannedCents();
     if (rest <= 0)
         return;
     const int row = m_lines->addPending(colDate);
     numberNewLine(planGrid, row);
-    proposeAmount(planGrid, row, unplannedText());
+    proposeAmount(planGrid, row, vb::centsText(rest));
     planGrid->setRow(row);
     planGrid->setCol(colDate);
     m_lines->kit()->edit(row, colDate);
 }
 
-QString PlanFrame::unplannedText() const
+qint64 PlanFrame::unplannedCents() const
 {
-    // Worked out from the budget as stored, every digit of it.
-    const QString budget = m_state.project.budgetText.isEmpty() ? vb::centsText(0) : m_state.project.budgetText;
-    return widgets::exactAmountText(widgets::amountSum({budget, vb::centsText(-plannedCents())}));
-}
-
-qint64 PlanFrame::plannedCents() const
-{
-    qint64 used = 0;
+    // Worked out from the budget and the lines as stored, every digit of them, and rounded down:
+    // a part of a cent left is never proposed.
+    Units planned = 0;
     for (int r = 1; r < planGrid->Rows(); ++r)
         if (!m_lines->isPending(r))
-            used += m_lines->edited(r).amountCents;
-    return used;
+            planned += m_lines->edited(r).amountUnits();
+    return wholeCents(m_state.project.budgetUnits() - planned);
 }
 
 CellRefusal PlanFrame::collect(QList<PlanLine>* lines, int* refusedRow) const
@@ -266,10 +260,10 @@ void PlanFrame::save()
     // Told, and the cell the refusal names opened.
     if (!m_lines->kit()->tell(row, refused))
         return;
-    qint64 total = 0;
+    Units total = 0;
     for (const PlanLine& l : lines)
-        total += l.amountCents;
-    if (total > m_state.project.budgetLimitCents()) {
+        total += l.amountUnits();
+    if (total > m_state.project.budgetUnits()) {
         MsgBox(QStringLiteral("付款金额合计大于工程预算金额，请核对"));
         return;
     }

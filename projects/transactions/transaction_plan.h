@@ -55,10 +55,9 @@ private:
     void updateActions();
     void cellClicked();
     void addLine();
-    // What the lines other than the new one plan, as they now read.
-    qint64 plannedCents() const;
-    // What the budget leaves unplanned, with every digit the budget holds.
-    QString unplannedText() const;
+    // What the budget leaves beside the lines other than the new one, as they now read: whole
+    // cents, never above what it leaves.
+    qint64 unplannedCents() const;
     void save();
     void removeLine();
     // The rows to store, or a refusal and the row of the cell it names.

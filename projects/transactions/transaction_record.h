@@ -3,9 +3,20 @@
 // page of the panel reads the project from here, never from the list's rows or cells.
 #include <QDate>
 #include <QString>
-#include <optional>
+#include <QVariant>
 
 namespace transactions {
+
+// An amount in ten-thousandths, the four decimals its column keeps: what every ceiling (the
+// budget, a contract amount, a line's balance) is compared in, so that a part of a cent another
+// program stored is neither rounded up into the ceiling nor away from what was paid.
+using Units = __int128;
+// A stored amount in Units, read from every digit stored (a double by its shortest text), a fifth
+// decimal rounding half away from zero; Null and the empty text are nothing.
+Units storedUnits(const QVariant& stored);
+inline Units centsUnits(qint64 cents) { return Units(cents) * 100; }
+// Whole cents of Units towards zero: what may still be paid or planned of a ceiling, never above it.
+inline qint64 wholeCents(Units u) { return qint64(u / 100); }
 
 // 签合同 as stored: Null while undecided, 1 with a construction contract, 0 without.
 enum class ContractWay { Undecided, WithContract, WithoutContract };
@@ -19,8 +30,8 @@ struct ProjectRecord {
     QString dept;                         // 对应部门 (department code)
     QString deptName;                     // 职能部门名称 of that department; empty when it has none
     QDate started;                        // 开工日期; null until the start is recorded
-    std::optional<qint64> budgetCents;    // 预算: sum over the confirmation sheets; none without one
-    QString budgetText;                   // the same with every digit stored; empty without one
+    QString budgetText;                   // 预算: sum over the confirmation sheets, every digit stored;
+                                          // empty without one
     QString builder;                      // 施工单位
     QString category;                     // 工程类别 (category name)
     QString intro;                        // 工程介绍
@@ -40,8 +51,12 @@ struct ProjectRecord {
     QString bankAccount;                  // 银行账号 of the construction company
 
     bool isUrgent() const { return !urgent.trimmed().isEmpty(); }
-    // The budget as a whole amount for the limits (0 without a confirmation sheet).
-    qint64 budgetLimitCents() const { return budgetCents.value_or(0); }
+    bool hasBudget() const { return !budgetText.isEmpty(); }
+    // The budget to every stored decimal: the ceiling of the plan, a contract and the payments
+    // without contract (0 without a confirmation sheet).
+    Units budgetUnits() const { return storedUnits(budgetText); }
+    // The budget in whole cents, rounded down: what a proposal takes of it.
+    qint64 budgetWholeCents() const { return wholeCents(budgetUnits()); }
     // The account code: the text of 对应科目 before its first blank.
     QString accountCode() const
     {

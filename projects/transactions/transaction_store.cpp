@@ -79,10 +79,8 @@ ProjectRecord projectAt(const RowCursor& r)
     p.officeName = r.text(4);
     p.dept = r.text(5);
     p.started = dateOf(r.value(6));
-    if (!r.isNull(7)) {
-        p.budgetCents = centsOf(r.value(7));
+    if (!r.isNull(7))
         p.budgetText = widgets::exactAmountText(r.value(7));
-    }
     p.builder = r.text(8);
     p.category = r.text(9);
     p.intro = r.text(10);
@@ -129,20 +127,20 @@ QString planKey(bool contractPlan) { return contractPlan ? QStringLiteral("合�
 QString paymentTable(bool contractPlan) { return contractPlan ? QStringLiteral("合同付款记录") : QStringLiteral("零星工程付款记录"); }
 QString paymentLineColumn(bool contractPlan) { return contractPlan ? QStringLiteral("合同付款计划ID") : QStringLiteral("计划ID"); }
 
-// What was paid on a whole plan (valid payments), by the plan's key.
-qint64 paidOnPlan(Connection& c, bool contractPlan, const QString& key)
+// The sum of what was paid on a whole plan (valid payments), by the plan's key, as the database
+// works it out.
+QVariant paidOnPlanSum(Connection& c, bool contractPlan, const QString& key)
 {
-    const QVariant v = c.scalar("SELECT SUM(R.付款金额) FROM " + paymentTable(contractPlan) + " R JOIN " + planTable(contractPlan) +
-                                    " L ON R." + paymentLineColumn(contractPlan) + " = L.ID WHERE L." + planKey(contractPlan) +
-                                    " = ? AND R.作废 = 0",
-                                {key});
-    return centsOf(v);
+    return c.scalar("SELECT SUM(R.付款金额) FROM " + paymentTable(contractPlan) + " R JOIN " + planTable(contractPlan) + " L ON R." +
+                        paymentLineColumn(contractPlan) + " = L.ID WHERE L." + planKey(contractPlan) + " = ? AND R.作废 = 0",
+                    {key});
 }
 
-// A stored amount in ten-thousandths, the four decimals its column keeps (Null is nothing).
-// Read from every digit stored (a double by its shortest text), a fifth decimal rounding half away
-// from zero; wide enough for 999999999999999.9999 and sums of it.
-using Units = __int128;
+qint64 paidOnPlan(Connection& c, bool contractPlan, const QString& key) { return centsOf(paidOnPlanSum(c, contractPlan, key)); }
+
+}
+
+// Wide enough for 999999999999999.9999 and sums of it.
 Units storedUnits(const QVariant& v)
 {
     if (v.isNull())
@@ -168,6 +166,8 @@ Units storedUnits(const QVariant& v)
     units += roundUp ? 1 : 0;
     return t.startsWith(u'-') ? -units : units;
 }
+
+namespace {
 
 // The sum of what was paid on a plan line (valid payments), as the database works it out.
 QVariant paidOnLineSum(Connection& c, bool contractPlan, qint64 lineId)
@@ -460,20 +460,21 @@ PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s, P
     const std::optional<ProjectRecord> project = heldProject(c, p.id);
     if (!project)
         return PlanOutcome::ProjectMoved;
-    // The whole plan as it will stand: the lines given and the stored lines not among them.
-    qint64 total = 0;
+    // The whole plan as it will stand, to every stored decimal: the lines given and the stored
+    // lines not among them.
+    Units total = 0;
     QSet<qint64> given;
     for (const PlanLine& l : s.lines) {
         if (l.amountCents < 0)
             return PlanOutcome::AmountRefused;
-        total += l.amountCents;
+        total += l.amountUnits();
         given.insert(l.id);
     }
     QHash<qint64, PlanLine> storedById;
     for (const PlanLine& l : planLines(c, s.contractPlan, s.key)) {
         storedById.insert(l.id, l);
         if (!given.contains(l.id))
-            total += l.amountCents;
+            total += l.amountUnits();
     }
     // A stored line this desk saves again, changed by another desk since it was read, is not
     // written over; nor is a plan another desk added lines to or removed lines from: its total
@@ -494,7 +495,7 @@ PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s, P
         return PlanOutcome::ProjectMoved;
     if (project->account.trimmed() != p.account.trimmed() || project->handlingDept.trimmed() != p.handlingDept.trimmed())
         return PlanOutcome::ChangedElsewhere;
-    if (total > p.budgetLimitCents())
+    if (total > p.budgetUnits())
         return PlanOutcome::BeyondBudget;
     // No line is planned below what was paid on it (payments hold the project's row as well).
     for (const PlanLine& l : s.lines)
@@ -577,7 +578,7 @@ QList<PaymentLine> paymentLines(Connection& c, bool contractPlan, const QString&
                              " L WHERE L." + planKey(contractPlan) + " = ? ORDER BY L.付款日期, L.ID",
                    {key}, [](const RowCursor& r) {
         return PaymentLine{r.toLongLong(0), dateOf(r.value(1)), storedText(r.value(2)), storedText(r.value(3)),
-                           qint64((storedUnits(r.value(2)) - storedUnits(r.value(3))) / 100)};
+                           wholeCents(storedUnits(r.value(2)) - storedUnits(r.value(3)))};
     });
 }
 
@@ -638,15 +639,16 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
     // The contract's row is held as well, so that its amount is not lowered below this payment meanwhile.
     if (contractPlan && !holdRow(c, kContracts, QStringLiteral("合同编号"), payment.key))
         return {PaymentOutcome::ProjectMoved};
-    // The ceiling of all payments: the contract amount, or the budget without contract.
-    qint64 ceiling = p.budgetLimitCents();
+    // The ceiling of all payments, to every stored decimal: the contract amount, or the budget
+    // without contract. What was paid counts as stored, parts of a cent among it.
+    Units ceiling = p.budgetUnits();
     if (contractPlan) {
         const RecordSet k = c.query("SELECT 合同金额 FROM 合同信息 WHERE 合同编号 = ?", {payment.key});
         if (k.isEmpty())
             return {PaymentOutcome::ProjectMoved};
-        ceiling = centsOf(k.value(0, 0));
+        ceiling = storedUnits(k.value(0, 0));
     }
-    qint64 total = paidOnPlan(c, contractPlan, payment.key);
+    Units total = storedUnits(paidOnPlanSum(c, contractPlan, payment.key));
     // The claim's number first: every payment row keeps it.
     const qint64 serial = Numbering::nextSerial(c, kClaims, QStringLiteral("报销单编号"), claimNumber);
     const QString number = claimNumber(serial);
@@ -667,11 +669,12 @@ PaymentResult payOnce(Connection& c, const ProjectRecord& p, const Payment& paym
             return {PaymentOutcome::LineGone, part.lineId};
         // Held to the balance to every stored decimal: 0.005 left takes no cent.
         const Units left = storedUnits(line.value(0, 0)) - paidOnLineExactly(c, contractPlan, part.lineId);
-        if (Units(part.amountCents) * 100 > left)
-            return {PaymentOutcome::BeyondLine, part.lineId, qint64(left / 100)};
-        total += part.amountCents;
-        if (total > ceiling)
-            return {PaymentOutcome::BeyondContract, part.lineId, ceiling - (total - part.amountCents)};
+        if (centsUnits(part.amountCents) > left)
+            return {PaymentOutcome::BeyondLine, part.lineId, wholeCents(left)};
+        // What is told as left is what may still be paid: whole cents, never above the ceiling.
+        if (total + centsUnits(part.amountCents) > ceiling)
+            return {PaymentOutcome::BeyondContract, part.lineId, wholeCents(ceiling - total)};
+        total += centsUnits(part.amountCents);
         c.insert(paymentTable(contractPlan), {{paymentLineColumn(contractPlan), part.lineId},
                                               {"付款金额", money(part.amountCents)},
                                               {"作废", 0},

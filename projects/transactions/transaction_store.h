@@ -109,6 +109,8 @@ struct PlanLine {
     QString condition;
     qint64 amountCents = 0;
     QString amountText;   // as stored, every digit; empty for a line not read from the database
+    // The amount to every stored decimal: the text when there is one, else the cents typed.
+    Units amountUnits() const { return amountText.isEmpty() ? centsUnits(amountCents) : storedUnits(amountText); }
     bool operator==(const PlanLine&) const = default;
 };
 // The plan of a contract (by its number) or of a project without contract (by its 立项编号),

@@ -359,9 +359,10 @@ void TeamPage::clearContract()
     Contract k;
     k.signedOn = Clock::today();
     k.effective = Clock::today();
-    // A new contract is for the whole budget unless the user types less.
-    if (m_context)
-        k.amountCents = m_context->project.budgetCents;
+    // A new contract is for the whole budget unless the user types less: its whole cents, never
+    // above it.
+    if (m_context && m_context->project.hasBudget())
+        k.amountCents = m_context->project.budgetWholeCents();
     m_editor.showNew(m_editor.mode(), k);
     typeBox->setCurrentIndex(-1);
     termsBox->clear();
@@ -385,7 +386,7 @@ void TeamPage::saveContract()
     Contract k = m_editor.edited();
     k.party = teamBox->text().trimmed();
     const ProjectRecord& p = m_context->project;
-    if (k.amountCents.value_or(0) > p.budgetLimitCents()) {
+    if (centsUnits(k.amountCents.value_or(0)) > p.budgetUnits()) {
         MsgBox(QStringLiteral("合同金额不能大于预算金额"));
         return;
     }

@@ -15,6 +15,7 @@
 #include "support/db_fixture.h"
 #include "support/menu_windows.h"
 #include "support/ui_actions.h"
+#include "app/money.h"
 #include "widgets/number_text.h"
 #include <QImage>
 #include <QLabel>
@@ -85,6 +86,25 @@ protected:
         gConn.execute("UPDATE 合同付款计划表 SET 付款金额 = ?, 余额 = ? WHERE 付款条件 = '完工验收'", {amount, amount});
     }
     QString completionBalance() { return widgets::amountText(gConn.scalar("SELECT 余额 FROM 合同付款计划表 WHERE 付款条件 = '完工验收'")); }
+    // Contract GCHT-00000001's amount typed on the team page and saved, one row after the other:
+    // what the save told and the amount stored then.
+    struct ContractSave {
+        const char* amount;
+        QString told;
+        qint64 storedCents;
+    };
+    void saveContractAmounts(TeamPage* t, std::initializer_list<ContractSave> saves)
+    {
+        for (const ContractSave& c : saves) {
+            SCOPED_TRACE(c.amount);
+            dialogs->clear();
+            ui::replaceText(t->amountBox, c.amount);
+            ui::press(t->saveContractButton);
+            EXPECT_EQ(dialogs->texts(), QStringList{c.told});
+            EXPECT_EQ(gConn.scalar("SELECT ROUND(合同金额 * 100) FROM 合同信息 WHERE 合同编号 = 'GCHT-00000001'").toLongLong(),
+                      c.storedCents);
+        }
+    }
 };
 
 // 10000.00 was paid on the contract's first line: the contract and that line may come down to it,
@@ -94,24 +114,12 @@ TEST_F(TransactionMoneyTest, AContractOrAPlanLineIsNeverLoweredBelowWhatWasPaid)
     TransactionWindow* w = open();
     openProject(w, kWithContract);
     TeamPage* t = team(w);
-    const struct {
-        const char* amount;
-        QString told;
-        qint64 storedCents;
-    } contract[] = {
-        {"5", "合同金额不能小于已付款金额：10000.00", 3500000},
-        {"9999.99", "合同金额不能小于已付款金额：10000.00", 3500000},
-        {"10000", "合同信息保存完成", 1000000},
-        {"35000", "合同信息保存完成", 3500000},
-    };
-    for (const auto& c : contract) {
-        SCOPED_TRACE(c.amount);
-        dialogs->clear();
-        ui::replaceText(t->amountBox, c.amount);
-        ui::press(t->saveContractButton);
-        EXPECT_EQ(dialogs->texts(), QStringList{c.told});
-        EXPECT_EQ(gConn.scalar("SELECT ROUND(合同金额 * 100) FROM 合同信息 WHERE 合同编号 = 'GCHT-00000001'").toLongLong(), c.storedCents);
-    }
+    saveContractAmounts(t, {
+                               {"5", "合同金额不能小于已付款金额：10000.00", 3500000},
+                               {"9999.99", "合同金额不能小于已付款金额：10000.00", 3500000},
+                               {"10000", "合同信息保存完成", 1000000},
+                               {"35000", "合同信息保存完成", 3500000},
+                           });
 
     // The plan: its first line was paid in full, its second not at all.
     ui::press(t->planButton);
@@ -405,4 +413,170 @@ TEST_F(TransactionMoneyTest, APaymentNeverGoesAboveItsLinesBalance)
         EXPECT_EQ(count("SELECT COUNT(*) FROM 合同付款记录"), before + c.paymentsAdded);
         w->close();
     }
+}
+
+// A contract amount or a budget another program stored with a part of a cent is a ceiling to
+// that part: the payment proposed, one typed a cent above what is left, and one of what is left
+// as told, with payments of parts of a cent already stored counted as stored. What is told as
+// left is in whole cents, never above the ceiling, and the plan is never paid above it.
+TEST_F(TransactionMoneyTest, APaymentNeverGoesAboveTheContractOrTheBudgetByAPartOfACent)
+{
+    const struct {
+        bool contractPlan;
+        const char* ceiling;    // 合同金额, or the budget without contract
+        int storedPayments;     // of 0.005 each, on the line of 200
+        const char* proposed;   // the due line's balance, 本次付款金额
+        const char* left;       // what may still be paid, as told
+        const char* above;      // a cent more
+        const char* paidAtLast; // on the whole plan, as stored
+    } cases[] = {
+        {true, "100.005", 0, "200.00", "100.00", "100.01", "100"},
+        {true, "100.005", 2, "199.99", "99.99", "100.00", "100"},
+        {false, "100.005", 0, "200.00", "100.00", "100.01", "100"},
+        {false, "100.005", 1, "199.99", "100.00", "100.01", "100.005"},
+        {false, "100", 0, "200.00", "100.00", "100.01", "100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.contractPlan ? "contract " : "budget ") + c.ceiling + " after " + std::to_string(c.storedPayments));
+        // The plan's one line of 200, due; nothing paid on either plan but the payments of the case.
+        exec("DELETE FROM 合同付款记录;\nDELETE FROM 零星工程付款记录;\n"
+             "DELETE FROM 合同付款计划表 WHERE 合同编号 = 'GCHT-00000001' AND 付款条件 <> '完工验收';\n"
+             "UPDATE 合同付款计划表 SET 付款金额 = 200, 余额 = 200 WHERE 合同编号 = 'GCHT-00000001';\n"
+             "UPDATE 零星工程付款计划表 SET 付款金额 = 200, 余额 = 200, 付款日期 = (SELECT 付款日期 FROM 合同付款计划表 "
+             "WHERE 合同编号 = 'GCHT-00000001') WHERE 工程编号 = 'FW-01(2026)-00000023';\n"
+             "UPDATE 零星工程立项记录 SET 开户银行 = '建设银行翠湖支行', 银行账号 = '6217000011112222' "
+             "WHERE 立项编号 = 'FW-01(2026)-00000023';");
+        const QString planTable = c.contractPlan ? "合同付款计划表" : "零星工程付款计划表";
+        const QString paymentTable = c.contractPlan ? "合同付款记录" : "零星工程付款记录";
+        const QString lineColumn = c.contractPlan ? "合同付款计划ID" : "计划ID";
+        const QString key = c.contractPlan ? "合同编号 = 'GCHT-00000001'" : "工程编号 = 'FW-01(2026)-00000023'";
+        if (c.contractPlan)
+            gConn.execute("UPDATE 合同信息 SET 合同金额 = ? WHERE 合同编号 = 'GCHT-00000001'", {c.ceiling});
+        else
+            gConn.execute("UPDATE 零星工程确认单 SET 预算 = ? WHERE 工程编号 = ?", {c.ceiling, kWithoutContract});
+        for (int i = 0; i < c.storedPayments; ++i)
+            gConn.execute("INSERT INTO " + paymentTable + " (" + lineColumn + ", 付款金额, 作废, 付款日期, CzyDH) "
+                          "SELECT ID, ?, 0, 付款日期, '0101' FROM " + planTable + " WHERE " + key,
+                          {"0.005"});
+        const QString paidOnPlan = "SELECT SUM(付款金额) FROM " + paymentTable;
+        const int before = count("SELECT COUNT(*) FROM " + paymentTable);
+        const QString refusal = (c.contractPlan ? QStringLiteral("付款超出合同金额：尚可支付") : QStringLiteral("付款超出工程预算：尚可支付")) +
+                                c.left + QStringLiteral("元，本次付款没有记录。");
+
+        TransactionWindow* w = open();
+        PaymentPage* pay = paymentPage(w, c.contractPlan ? kWithContract : kWithoutContract);
+        ASSERT_EQ(pay->paymentGrid->Rows(), 2);
+        ui::replaceText(pay->invoiceBox, "FP-2026-0312");
+        // As proposed: the line's balance, beyond the ceiling.
+        EXPECT_EQ(pay->amountBox->text(), c.proposed);
+        dialogs->clear();
+        ui::press(pay->payButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{refusal});
+        // Ticked and typed: a cent above what is left, then what is left.
+        auto payTyped = [&](const char* amount) {
+            ui::clickCell(pay->paymentGrid, 1, 1);
+            ui::retype(pay->cellTextBox, amount);
+            ui::pressEnter(pay->cellTextBox);
+            dialogs->clear();
+            ui::press(pay->payButton);
+            return dialogs->texts();
+        };
+        EXPECT_EQ(payTyped(c.above), QStringList{refusal});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM " + paymentTable), before);
+        EXPECT_EQ(payTyped(c.left), QStringList{QStringLiteral("付款已记录：") + c.left + QStringLiteral("元")});
+        EXPECT_EQ(widgets::amountText(gConn.scalar(paidOnPlan)), c.paidAtLast);
+        w->close();
+    }
+}
+
+// A budget another program stored with a part of a cent: 新计划 proposes what is left of it in
+// whole cents, and neither the window nor the store (another desk saving) takes a plan a cent
+// above it; a line already stored with a part of a cent counts as stored.
+TEST_F(TransactionMoneyTest, APlanNeverGoesAboveTheBudgetByAPartOfACent)
+{
+    const struct {
+        const char* budget;
+        const char* storedLine;   // a line already planned; none when empty
+        const char* proposed;     // the new line's amount: what the budget leaves
+        const char* above;        // a cent more
+        const char* plannedAtLast;
+    } cases[] = {
+        {"100.005", "", "100.00", "100.01", "100"},
+        {"100.005", "0.005", "100.00", "100.01", "100.005"},
+        {"100.015", "0.01", "100.00", "100.01", "100.01"},
+        {"100", "", "100.00", "100.01", "100"},
+    };
+    const QString sum = "SELECT SUM(付款金额) FROM 零星工程付款计划表 WHERE 工程编号 = 'FW-01(2026)-00000023'";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.budget) + " with " + c.storedLine);
+        exec("DELETE FROM 零星工程付款计划表 WHERE 工程编号 = 'FW-01(2026)-00000023'");
+        gConn.execute("UPDATE 零星工程确认单 SET 预算 = ? WHERE 工程编号 = ?", {c.budget, kWithoutContract});
+        if (*c.storedLine)
+            gConn.execute("INSERT INTO 零星工程付款计划表 (工程编号, 付款日期, 付款条件, 付款金额, 余额) VALUES (?, ?, '进场预付', ?, ?)",
+                          {kWithoutContract, QDate(2026, 12, 1), c.storedLine, c.storedLine});
+        const int lines = count("SELECT COUNT(*) FROM 零星工程付款计划表");
+
+        TransactionWindow* w = open();
+        openProject(w, kWithoutContract);
+        PlanFrame* plan = team(w)->plan;
+        ASSERT_TRUE(plan->isVisible());
+        const int row = plan->planGrid->Rows();
+        ui::press(plan->newLineButton);
+        ASSERT_EQ(plan->planGrid->Rows(), row + 1);
+        EXPECT_EQ(plan->planGrid->TextMatrix(row, 3), c.proposed);
+        ui::retype(plan->cellDateBox, "2026-12-20");
+        ui::clickCell(plan->planGrid, row, 2);
+        ui::retype(plan->cellTextBox, "完工验收");
+        ui::clickCell(plan->planGrid, row, 3);
+        EXPECT_EQ(plan->cellTextBox->text(), c.proposed);
+        ui::retype(plan->cellTextBox, c.above);
+        ui::pressEnter(plan->cellTextBox);
+        dialogs->clear();
+        ui::press(plan->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList{"付款金额合计大于工程预算金额，请核对"});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 零星工程付款计划表"), lines);
+
+        // Another desk saving the same line is refused by the store alike.
+        {
+            std::unique_ptr<Connection> other = secondConnection();
+            const std::optional<ProjectRecord> p =
+                confirmedProject(*other, other->scalar("SELECT ID FROM 零星工程立项记录 WHERE 立项编号 = ?", {kWithoutContract}).toLongLong());
+            ASSERT_TRUE(p);
+            const QList<PlanLine> asRead = planLines(*other, false, kWithoutContract);
+            QList<PlanLine> given = asRead;
+            given << PlanLine{0, QDate(2026, 12, 20), "完工验收", *Money::cents(c.above)};
+            EXPECT_EQ(savePlan(*other, *p, {false, kWithoutContract, p->account, p->handlingDept, given, asRead}),
+                      PlanOutcome::BeyondBudget);
+            EXPECT_EQ(count("SELECT COUNT(*) FROM 零星工程付款计划表"), lines);
+        }
+
+        // What is left, proposed again as the cell is opened, is taken.
+        ui::clickCell(plan->planGrid, row, 3);
+        EXPECT_EQ(plan->cellTextBox->text(), c.proposed);
+        ui::pressEnter(plan->cellTextBox);
+        dialogs->clear();
+        ui::press(plan->saveButton);
+        EXPECT_EQ(dialogs->texts(), QStringList());
+        EXPECT_EQ(widgets::amountText(gConn.scalar(sum)), c.plannedAtLast);
+        w->close();
+    }
+}
+
+// A new contract starts from the budget in whole cents, never above it; a contract amount a
+// cent above a budget with a part of a cent is refused, the budget's whole cents taken.
+TEST_F(TransactionMoneyTest, AContractNeverGoesAboveTheBudgetByAPartOfACent)
+{
+    exec("UPDATE 零星工程确认单 SET 预算 = 0 WHERE 编号 = 'QR-2026-00000022';\n"
+         "DELETE FROM 合同付款记录;");
+    gConn.execute("UPDATE 零星工程确认单 SET 预算 = ? WHERE 编号 IN ('QR-2026-00000021', 'QR-2026-00000023')", {"100.005"});
+    TransactionWindow* w = open();
+    openProject(w, kUndecided);
+    EXPECT_EQ(team(w)->amountBox->text(), "100.00");
+    ui::press(w->panel->closeButton);
+
+    openProject(w, kWithContract);
+    saveContractAmounts(team(w), {
+                                     {"100.01", "合同金额不能大于预算金额", 3500000},
+                                     {"100", "合同信息保存完成", 10000},
+                                 });
 }
