@@ -17,6 +17,8 @@ Units storedUnits(const QVariant& stored);
 inline Units centsUnits(qint64 cents) { return Units(cents) * 100; }
 // Whole cents of Units towards zero: what may still be paid or planned of a ceiling, never above it.
 inline qint64 wholeCents(Units u) { return qint64(u / 100); }
+// Whole cents of Units rounded up: the least whole-cent amount not below a floor (what was paid).
+inline qint64 wholeCentsUp(Units u) { return qint64(u / 100 + (u % 100 > 0 ? 1 : 0)); }
 
 // 签合同 as stored: Null while undecided, 1 with a construction contract, 0 without.
 enum class ContractWay { Undecided, WithContract, WithoutContract };

@@ -136,8 +136,6 @@ QVariant paidOnPlanSum(Connection& c, bool contractPlan, const QString& key)
                     {key});
 }
 
-qint64 paidOnPlan(Connection& c, bool contractPlan, const QString& key) { return centsOf(paidOnPlanSum(c, contractPlan, key)); }
-
 }
 
 // Wide enough for 999999999999999.9999 and sums of it.
@@ -179,8 +177,6 @@ QVariant paidOnLineSum(Connection& c, bool contractPlan, qint64 lineId)
 
 // What was paid on a plan line, to every stored decimal.
 Units paidOnLineExactly(Connection& c, bool contractPlan, qint64 lineId) { return storedUnits(paidOnLineSum(c, contractPlan, lineId)); }
-
-qint64 paidOnLine(Connection& c, bool contractPlan, qint64 lineId) { return centsOf(paidOnLineSum(c, contractPlan, lineId)); }
 
 }
 
@@ -408,11 +404,13 @@ ContractOutcome updateContract(Connection& c, const Contract& asRead, const Cont
         return ContractOutcome::ContractGone;
     if (*stored != asRead)
         return ContractOutcome::ChangedElsewhere;
-    // Payments hold the contract's row too: what they paid is all there is while it is held. An
-    // amount left as read is not lowered, whatever was paid.
-    if (const qint64 paid = paidOnPlan(c, true, k.number); k.amountCents != asRead.amountCents && *k.amountCents < paid) {
+    // Payments hold the contract's row too: what they paid is all there is while it is held, to
+    // every stored decimal (0.004 paid refuses 0.00). An amount left as read is not lowered,
+    // whatever was paid.
+    if (const Units paid = storedUnits(paidOnPlanSum(c, true, k.number));
+        k.amountCents != asRead.amountCents && centsUnits(*k.amountCents) < paid) {
         if (paidCents)
-            *paidCents = paid;
+            *paidCents = wholeCentsUp(paid);
         return ContractOutcome::BelowPaid;
     }
     // What the desk left as it read it keeps what is stored (a time behind a date, an amount's
@@ -497,11 +495,12 @@ PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s, P
         return PlanOutcome::ChangedElsewhere;
     if (total > p.budgetUnits())
         return PlanOutcome::BeyondBudget;
-    // No line is planned below what was paid on it (payments hold the project's row as well).
+    // No line is planned below what was paid on it, to every stored decimal (payments hold the
+    // project's row as well).
     for (const PlanLine& l : s.lines)
-        if (const qint64 paidCents = l.id ? paidOnLine(c, s.contractPlan, l.id) : 0; l.amountCents < paidCents) {
+        if (const Units paidOn = l.id ? paidOnLineExactly(c, s.contractPlan, l.id) : 0; l.amountUnits() < paidOn) {
             if (paid)
-                *paid = {l.id, paidCents};
+                *paid = {l.id, wholeCentsUp(paidOn)};
             return PlanOutcome::BelowPaid;
         }
     const QString table = planTable(s.contractPlan);
@@ -526,14 +525,16 @@ PlanOutcome savePlan(Connection& c, const ProjectRecord& p, const PlanSave& s, P
             continue;
         }
         // Only what the desk changed is written: a date left as read keeps its time, an amount
-        // left as read its parts of a cent, and with it the balance.
+        // left as read its parts of a cent, and with it the balance. A changed amount leaves the
+        // balance to every stored decimal paid, as a payment does.
         if (!storedById.contains(l.id))
             return PlanOutcome::LineGone;
         const PlanLine read = readById.value(l.id, PlanLine{});
         ChangedColumns set;
         set.change("付款日期", read.date, l.date, dateValue(l.date)).change("付款条件", read.condition, l.condition, textOrNull(l.condition));
         if (read.id == 0 || read.amountCents != l.amountCents || read.amountText != l.amountText)
-            set.always("付款金额", money(l.amountCents)).always("余额", money(l.amountCents - paidOnLine(c, s.contractPlan, l.id)));
+            set.always("付款金额", lineAmount(l))
+                .always("余额", widgets::scaledText(l.amountUnits() - paidOnLineExactly(c, s.contractPlan, l.id), 4));
         if (!set.isEmpty()
             && c.execute("UPDATE " + table + " SET " + set.sql() + " WHERE ID = ? AND " + planKey(s.contractPlan) + " = ?",
                          set.values({l.id, s.key}))

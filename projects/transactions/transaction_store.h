@@ -96,7 +96,8 @@ struct NewContract {
 NewContract insertContract(Connection& c, const ProjectRecord& p, const Contract& k, const ContractType& type,
                            const QString& account, const Identity& by, const QDateTime& now);
 // Rewrites the terms of a stored contract, only while it reads as `asRead` and its amount is no
-// less than what was paid on it (BelowPaid: `*paidCents` is what was paid). Saved: `*written`
+// less than what was paid on it to every stored decimal (BelowPaid: `*paidCents` is what was
+// paid, in whole cents rounded up: the least amount taken). Saved: `*written`
 // is the contract as this save left it, read in the same transaction: what the desk's next save
 // is compared with, whatever another desk does after it.
 ContractOutcome updateContract(Connection& c, const Contract& asRead, const Contract& k, const Identity& by,
@@ -126,7 +127,8 @@ struct PlanSave {
     QList<PlanLine> asRead; // the stored lines as the desk read them
 };
 enum class PlanOutcome { Saved, ProjectMoved, LineGone, BeyondBudget, AmountRefused, ChangedElsewhere, BelowPaid };
-// The line refused because it would plan less than was paid on it, and what was paid.
+// The line refused because it would plan less than was paid on it, and what was paid in whole
+// cents rounded up: the least amount the line takes.
 struct PaidFloor {
     qint64 lineId = 0;
     qint64 paidCents = 0;

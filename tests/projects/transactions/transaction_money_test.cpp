@@ -580,3 +580,60 @@ TEST_F(TransactionMoneyTest, AContractNeverGoesAboveTheBudgetByAPartOfACent)
                                      {"100", "合同信息保存完成", 10000},
                                  });
 }
+
+// Payments of parts of a cent another program stored are a floor to that part: the contract and
+// the line paid on are not lowered below it, what is told is the least whole-cent amount not
+// below it, and a line lowered to that keeps as its balance the exact difference.
+TEST_F(TransactionMoneyTest, AContractOrAPlanLineIsNeverLoweredBelowWhatWasPaidByAPartOfACent)
+{
+    const struct {
+        bool contractPlan;
+        const char* paid;      // stored on the plan's first line, its only payment
+        const char* floor;     // told, and then taken
+        const char* balance;   // 余额 of that line as stored afterwards
+    } cases[] = {
+        {true, "0.004", "0.01", "0.006"},
+        {true, "0.005", "0.01", "0.005"},
+        {false, "0.004", "0.01", "0.006"},
+        {true, "10000.004", "10000.01", "0.006"},
+        {true, "0.01", "0.01", "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.contractPlan ? "contract " : "without contract ") + c.paid);
+        const QString planTable = c.contractPlan ? "合同付款计划表" : "零星工程付款计划表";
+        const QString paymentTable = c.contractPlan ? "合同付款记录" : "零星工程付款记录";
+        const QString lineColumn = c.contractPlan ? "合同付款计划ID" : "计划ID";
+        const qint64 line = gConn.scalar(c.contractPlan ? "SELECT ID FROM 合同付款计划表 WHERE 付款条件 = '进场预付'"
+                                                        : "SELECT ID FROM 零星工程付款计划表 WHERE 工程编号 = 'FW-01(2026)-00000023'")
+                                .toLongLong();
+        auto onLine = [&](const QString& column) {
+            return widgets::amountText(gConn.scalar("SELECT " + column + " FROM " + planTable + " WHERE ID = ?", {line}));
+        };
+        exec("DELETE FROM 合同付款记录;\nDELETE FROM 零星工程付款记录;\n"
+             "UPDATE 合同信息 SET 合同金额 = 35000 WHERE 合同编号 = 'GCHT-00000001';");
+        gConn.execute("UPDATE " + planTable + " SET 付款金额 = 12800, 余额 = 12800 WHERE ID = ?", {line});
+        gConn.execute("INSERT INTO " + paymentTable + " (" + lineColumn + ", 付款金额, 作废, 付款日期, CzyDH) SELECT ID, ?, 0, 付款日期, '0101' FROM " +
+                          planTable + " WHERE ID = ?",
+                      {c.paid, line});
+        const QString floor = QString::fromUtf8(c.floor);
+
+        TransactionWindow* w = open();
+        openProject(w, c.contractPlan ? kWithContract : kWithoutContract);
+        TeamPage* t = team(w);
+        if (c.contractPlan) {
+            saveContractAmounts(t, {
+                                       {"0.00", "合同金额不能小于已付款金额：" + floor, 3500000},
+                                       {c.floor, "合同信息保存完成", *Money::cents(floor)},
+                                   });
+            ui::press(t->planButton);
+        }
+        PlanFrame* plan = t->plan;
+        ASSERT_TRUE(plan->isVisible());
+        EXPECT_EQ(saveLineAmount(plan, 1, "0.00"), QStringList{"第1行的支付金额不能小于已付款金额：" + floor});
+        EXPECT_EQ(onLine("付款金额"), "12800");
+        EXPECT_EQ(saveLineAmount(plan, 1, c.floor), QStringList());
+        EXPECT_EQ(onLine("付款金额"), floor);
+        EXPECT_EQ(onLine("余额"), c.balance);
+        w->close();
+    }
+}
