@@ -3,6 +3,7 @@
 // connection the server ended itself, a statement it stopped; and what the failure left: the rows
 // of a list read before it, a save it failed.
 #include "platform/db.h"
+#include <exception>
 
 // A lost connection the server ended itself (the session terminated, the server shut down or
 // restarted, an idle time-out), rather than a network that went away.
@@ -28,6 +29,8 @@ private:
 };
 // The failure of a list read after `rowsShown` rows: cut when it shows any, else as it is.
 [[noreturn]] void throwListReadFailure(const DbError& e, qsizetype rowsShown);
+// The same for what a read threw, if anything: a database error as above, anything else as it is.
+void rethrowListReadFailure(const std::exception_ptr& failure, qsizetype rowsShown);
 
 // A failure inside a save, a read of it included, is the save's: told as a save that failed,
 // never as a list that could not be read.

@@ -208,22 +208,9 @@ QList<ConfirmOrder> awaitingConfirmation(Connection& c, const QString& deptCode)
     return confirmFields().rows(c, [&](QVariantList& values) { return awaitingConfirmationSql(deptCode, values); });
 }
 
-namespace {
-template <class List>
-void readAwaitingConfirmation(Connection& c, const QString& deptCode, List& into)
-{
-    confirmFields().read(c, [&](QVariantList& values) { return awaitingConfirmationSql(deptCode, values); }, into);
-}
-}
-
-void awaitingConfirmation(Connection& c, const QString& deptCode, QList<ConfirmOrder>& into)
-{
-    readAwaitingConfirmation(c, deptCode, into);
-}
-
 void awaitingConfirmation(Connection& c, const QString& deptCode, RowHandoff<ConfirmOrder>& into)
 {
-    readAwaitingConfirmation(c, deptCode, into);
+    confirmFields().read(c, [&](QVariantList& values) { return awaitingConfirmationSql(deptCode, values); }, into);
 }
 
 std::optional<ConfirmOrder> sheet(Connection& c, const QString& number)

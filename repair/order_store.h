@@ -132,8 +132,7 @@ namespace OrderStore {
 
 // The department's closed and visited orders not yet confirmed, by 编号.
 QList<ConfirmOrder> awaitingConfirmation(Connection& c, const QString& deptCode);
-// The same, appended to `into`.
-void awaitingConfirmation(Connection& c, const QString& deptCode, QList<ConfirmOrder>& into);
+// The same, handed over as they are read (RowGrid::refillAlongside()).
 void awaitingConfirmation(Connection& c, const QString& deptCode, RowHandoff<ConfirmOrder>& into);
 // The statement awaitingConfirmation() runs, with its values.
 QString awaitingConfirmationSql(const QString& deptCode, QVariantList& values);

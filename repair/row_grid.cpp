@@ -150,8 +150,6 @@ void ListGridBase::fitCells(FlexGrid* g, const std::vector<ColumnFit>& fits, Pad
                             std::vector<Fitted>* fittedLines, int row, const std::vector<const QString*>& cells,
                             FitPart part)
 {
-    static const std::vector<Fitted> noFitted;
-    const std::vector<Fitted>& seen = fittedLines ? *fittedLines : noFitted;
     // Measures of the grid's font, worked out once: the height of "高" and the advance of
     // each character seen, whose sum bounds a text's width (so most texts need no layout).
     static QFont lastFont;
@@ -215,11 +213,6 @@ void ListGridBase::fitCells(FlexGrid* g, const std::vector<ColumnFit>& fits, Pad
     int lineBase = -1;      // the line's height before the lines columns were fitted
     int linesHeight = -1;   // the tallest the lines columns ask for
     int unitHeight = -1;    // the tallest the units columns ask for
-    // Only a text held elsewhere too (a row's shared value) can come again as the same string.
-    auto remember = [&](int c, const QString& t, int ask = 0) {
-        if (fittedLines && size_t(c) < fittedLines->size() && !t.isDetached())
-            (*fittedLines)[size_t(c)].keep(t, ask);
-    };
     // The height a text asks of its line in a column `w` wide that grows it by units; 0 for one
     // line.
     auto unitsHeight = [&](const QString& t, int w) {
@@ -254,11 +247,17 @@ void ListGridBase::fitCells(FlexGrid* g, const std::vector<ColumnFit>& fits, Pad
         const QString& t = *cells[size_t(c)];
         if (t.isEmpty())
             continue;
-        Fitted* const fitted = fittedLines && size_t(c) < fittedLines->size() ? &(*fittedLines)[size_t(c)] : nullptr;
+        // What a fill saw of this column so far (none outside a fill).
+        Fitted* const seen = fittedLines && size_t(c) < fittedLines->size() ? &(*fittedLines)[size_t(c)] : nullptr;
+        // Only a text held elsewhere too (a row's shared value) can come again as the same string.
+        auto remember = [&](int ask = 0) {
+            if (seen && !t.isDetached())
+                seen->keep(t, ask);
+        };
         // Times, numbers and codes of a fill: a short ASCII text fits without reading the width.
-        if (fit == ColumnFit::Widen && fitted && t.size() <= fitted->asciiFits && QtPrivate::isAscii(t))
+        if (fit == ColumnFit::Widen && seen && t.size() <= seen->asciiFits && QtPrivate::isAscii(t))
             continue;
-        if (fit != ColumnFit::WrapUnits && fitted && fitted->holds(t))
+        if (fit != ColumnFit::WrapUnits && seen && seen->holds(t))
             continue;
         const int w = g->ColWidth(c);
         if (w == 0)
@@ -271,12 +270,12 @@ void ListGridBase::fitCells(FlexGrid* g, const std::vector<ColumnFit>& fits, Pad
                 pad = pads(g);
             // Widths only grow during a fill, and only here.
             auto widthIs = [&](int width) {
-                if (fitted)
-                    fitted->asciiFits = qMax(width - pad.widen, 0) / qMax(asciiMost, 1);
+                if (seen)
+                    seen->asciiFits = qMax(width - pad.widen, 0) / qMax(asciiMost, 1);
             };
             if (within(t, w - pad.widen)) {
                 widthIs(w);
-                remember(c, t);
+                remember();
                 break;
             }
             // Widened to the bound as well, so that the texts like this one that follow (dates,
@@ -287,13 +286,13 @@ void ListGridBase::fitCells(FlexGrid* g, const std::vector<ColumnFit>& fits, Pad
             if (tw > w)
                 g->setColWidth(c, tw);
             widthIs(g->ColWidth(c));
-            remember(c, t);
+            remember();
             break;
         }
         case ColumnFit::WrapLines: {
             const bool multi = t.contains(u'\n');
             if (!multi && within(t, w - wrapPad())) {
-                remember(c, t);
+                remember();
                 break;
             }
             const qsizetype lines = multi ? t.count(u'\n') + 1 : 1;
@@ -318,13 +317,13 @@ void ListGridBase::fitCells(FlexGrid* g, const std::vector<ColumnFit>& fits, Pad
             break;
         }
         case ColumnFit::WrapUnits: {
-            if (const int* asked = size_t(c) < seen.size() ? seen[size_t(c)].find(t) : nullptr) {
+            if (const int* asked = seen ? seen->find(t) : nullptr) {
                 unitHeight = qMax(unitHeight, *asked);
                 break;
             }
             const int ask = unitsHeight(t, w);
             unitHeight = qMax(unitHeight, ask);
-            remember(c, t, ask);
+            remember(ask);
             break;
         }
         }

@@ -296,13 +296,13 @@ public:
         }
         fill(rows);
     }
-    // As refill(), `read(handoff)` appending the rows to a RowHandoff: where `alongside` (the
-    // connection lets a read run on another thread: Connection::readsAlongside()) it runs on a
-    // thread of its own and the lines go in as its rows come, so that a long list takes about
-    // the time of its read. `read` must use nothing but the connection and what it captured;
-    // this thread leaves the connection alone until it has ended.
+    // As refill(), `read(handoff)` appending the rows of `c` to a RowHandoff: where the connection
+    // lets a read run on another thread (Connection::readsAlongside()) it runs on a thread of its
+    // own and the lines go in as its rows come, so that a long list takes about the time of its
+    // read. `read` must use nothing but the connection and what it captured; this thread leaves
+    // the connection alone until it has ended.
     template <class Read>
-    void refillAlongside(bool alongside, Read&& read)
+    void refillAlongside(const Connection& c, Read&& read)
     {
         const FillWait wait;   // the read too keeps the window busy
         m_rows.clear();        // keeps the room
@@ -321,7 +321,7 @@ public:
             }
         };
         std::jthread reader;
-        if (alongside)
+        if (c.readsAlongside())
             reader = std::jthread(readAll);
         else
             readAll();
@@ -340,13 +340,7 @@ public:
             reader.join();
         m_grid->setRows(1 + int(m_rows.size()));
         endFill();
-        if (const std::exception_ptr failure = handoff.failure()) {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const DbError& e) {
-                throwListReadFailure(e, m_rows.size());
-            }
-        }
+        rethrowListReadFailure(handoff.failure(), m_rows.size());
     }
     // The lines become the rows `read` hands to its argument, put in as they come and none kept
     // behind them (rowAt() has none): a list of a hundred thousand whose window reads back what
@@ -559,13 +553,7 @@ private:
             start();
         m_grid->setRows(1 + lines);
         endFill();
-        if (failure) {
-            try {
-                std::rethrow_exception(failure);
-            } catch (const DbError& e) {
-                throwListReadFailure(e, lines);
-            }
-        }
+        rethrowListReadFailure(failure, lines);
         return lines;
     }
     static QList<ListColumnLayout> layoutOf(const Columns& columns)

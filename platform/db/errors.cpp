@@ -131,6 +131,17 @@ void throwListReadFailure(const DbError& e, qsizetype rowsShown)
     throw e;
 }
 
+void rethrowListReadFailure(const std::exception_ptr& failure, qsizetype rowsShown)
+{
+    if (!failure)
+        return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const DbError& e) {
+        throwListReadFailure(e, rowsShown);
+    }
+}
+
 DbError asSaveFailure(const DbError& e)
 {
     if (!e.duringRead())

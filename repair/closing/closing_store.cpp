@@ -57,17 +57,10 @@ QList<OrderRow> openOrders(Connection& c, const QString& dept)
     return openOrderFields().rows(c, [&](QVariantList& values) { return openOrdersSql(dept, values); });
 }
 
-namespace {
-template <class List>
-void readOpenOrders(Connection& c, const QString& dept, List& into)
+void openOrders(Connection& c, const QString& dept, RowHandoff<OrderRow>& into)
 {
     openOrderFields().read(c, [&](QVariantList& values) { return openOrdersSql(dept, values); }, into);
 }
-}
-
-void openOrders(Connection& c, const QString& dept, QList<OrderRow>& into) { readOpenOrders(c, dept, into); }
-
-void openOrders(Connection& c, const QString& dept, RowHandoff<OrderRow>& into) { readOpenOrders(c, dept, into); }
 
 std::optional<OrderRow> storedOrder(Connection& c, qint64 id)
 {

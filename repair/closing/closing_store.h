@@ -31,8 +31,7 @@ struct OrderRow {
 QList<OrderRow> openOrders(Connection& c, const QString& dept);
 // One order as stored, open or not; none when it is gone.
 std::optional<OrderRow> storedOrder(Connection& c, qint64 id);
-// The same, appended to `into`.
-void openOrders(Connection& c, const QString& dept, QList<OrderRow>& into);
+// The open orders, handed over as they are read (RowGrid::refillAlongside()).
 void openOrders(Connection& c, const QString& dept, RowHandoff<OrderRow>& into);
 // The statement openOrders() runs, with its values.
 QString openOrdersSql(const QString& dept, QVariantList& values);

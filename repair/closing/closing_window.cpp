@@ -344,7 +344,7 @@ QString ClosingWindow::repairmanText(const QString& code) const
 
 void ClosingWindow::readWorkList()
 {
-    m_list.refillAlongside(gConn.readsAlongside(), [dept = gDeptCode](RowHandoff<Closing::OrderRow>& rows) {
+    m_list.refillAlongside(gConn, [dept = gDeptCode](RowHandoff<Closing::OrderRow>& rows) {
         Closing::openOrders(gConn, dept, rows);
     });
 }

@@ -383,7 +383,7 @@ void ConfirmationWindow::Form_Load()
 {
     WaitCursor wait;
     try {
-        m_list.refillAlongside(gConn.readsAlongside(), [dept = gDeptCode](RowHandoff<ConfirmOrder>& rows) {
+        m_list.refillAlongside(gConn, [dept = gDeptCode](RowHandoff<ConfirmOrder>& rows) {
             OrderStore::awaitingConfirmation(gConn, dept, rows);
         });
     } catch (const DbError& e) {
@@ -397,7 +397,7 @@ void ConfirmationWindow::Form_Load()
 void ConfirmationWindow::reloadList()
 {
     try {
-        m_list.refillAlongside(gConn.readsAlongside(), [dept = gDeptCode](RowHandoff<ConfirmOrder>& rows) {
+        m_list.refillAlongside(gConn, [dept = gDeptCode](RowHandoff<ConfirmOrder>& rows) {
             OrderStore::awaitingConfirmation(gConn, dept, rows);
         });
     } catch (const DbError& e) {

@@ -39,17 +39,10 @@ QList<Order> unvisited(Connection& c, const QString& deptCode)
     return unvisitedFields().rows(c, [&](QVariantList& values) { return unvisitedSql(deptCode, values); });
 }
 
-namespace {
-template <class List>
-void readUnvisited(Connection& c, const QString& deptCode, List& into)
+void unvisited(Connection& c, const QString& deptCode, RowHandoff<Order>& into)
 {
     unvisitedFields().read(c, [&](QVariantList& values) { return unvisitedSql(deptCode, values); }, into);
 }
-}
-
-void unvisited(Connection& c, const QString& deptCode, QList<Order>& into) { readUnvisited(c, deptCode, into); }
-
-void unvisited(Connection& c, const QString& deptCode, RowHandoff<Order>& into) { readUnvisited(c, deptCode, into); }
 
 QStringList visitors(Connection& c, const QString& deptCode)
 {

@@ -43,8 +43,7 @@ namespace followup {
 // Dispatched, closed, unvisited orders of the department by number. Internal requests are
 // listed too, and so is an order whose source is empty: it must be visitable.
 QList<Order> unvisited(Connection& c, const QString& deptCode);
-// The same, appended to `into`.
-void unvisited(Connection& c, const QString& deptCode, QList<Order>& into);
+// The same, handed over as they are read (RowGrid::refillAlongside()).
 void unvisited(Connection& c, const QString& deptCode, RowHandoff<Order>& into);
 // The statement unvisited() runs, with its values.
 QString unvisitedSql(const QString& deptCode, QVariantList& values);

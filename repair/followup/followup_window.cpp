@@ -468,7 +468,7 @@ void FollowUpWindow::loadOrders()
 {
     try {
         // Into the room of the list shown before: a refill neither grows a new list nor copies.
-        m_list.refillAlongside(gConn.readsAlongside(), [dept = gDeptCode](RowHandoff<followup::Order>& orders) {
+        m_list.refillAlongside(gConn, [dept = gDeptCode](RowHandoff<followup::Order>& orders) {
             followup::unvisited(gConn, dept, orders);
         });
     } catch (const DbError& e) {

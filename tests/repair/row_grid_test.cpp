@@ -152,7 +152,7 @@ TEST_F(RowGridReadTest, AFailedReadShowsTheRowsReadBeforeItAndNothingOfTheListBe
             if (c.way == Way::Refill)
                 list.refill([&](QList<Item>& rows) { stream([&](const Item& i) { rows << i; }); });
             else if (c.way == Way::Alongside)
-                list.refillAlongside(gConn.readsAlongside(), [&](RowHandoff<Item>& rows) {
+                list.refillAlongside(gConn, [&](RowHandoff<Item>& rows) {
                     stream([&](const Item& i) { rows.emplace_back() = i; });
                 });
             else if (c.way == Way::Stream)
@@ -190,7 +190,7 @@ TEST_F(RowGridReadTest, AListReadAlongsideShowsEveryRowInTheOrderRead)
         RowGrid<Item> list(&grid, itemColumns());
         list.fill({{2001, "旧一"}, {2002, "旧二"}});
         const auto read = [&] {
-            list.refillAlongside(gConn.readsAlongside(), [&](RowHandoff<Item>& rows) {
+            list.refillAlongside(gConn, [&](RowHandoff<Item>& rows) {
                 RowCursor r = failingAt(failAt);
                 while (r.next())
                     rows.emplace_back() = itemAt(r);
