@@ -1,17 +1,25 @@
 #include "app/admin_login.h"
 #include "app/connection.h"
-#include <QCryptographicHash>
-#include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <openssl/evp.h>
 
 namespace {
 const QString kScheme = QStringLiteral("pbkdf2-sha256");
 
+// The crypto library's PBKDF2-HMAC-SHA256 keeps the keyed hash's state between rounds and uses the
+// processor's hash instructions: a check of 600,000 rounds takes a tenth of a second, where one
+// through the toolkit's digests took over a second at every login while the administrator is set.
 QByteArray derive(const QString& password, const QByteArray& salt, int iterations, int length)
 {
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt,
-                                              iterations, quint64(length));
+    const QByteArray utf8 = password.toUtf8();
+    QByteArray key(length, Qt::Uninitialized);
+    if (iterations < 1 || length < 1
+        || PKCS5_PBKDF2_HMAC(utf8.constData(), int(utf8.size()), reinterpret_cast<const unsigned char*>(salt.constData()),
+                             int(salt.size()), iterations, EVP_sha256(), length,
+                             reinterpret_cast<unsigned char*>(key.data())) != 1)
+        return {};
+    return key;
 }
 }
 

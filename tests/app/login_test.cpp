@@ -316,6 +316,10 @@ TEST_F(LoginTest, AdministratorPasswordChecks)
     EXPECT_TRUE(AdminLogin::verify(stored, "正确的密码"));
     EXPECT_FALSE(AdminLogin::verify(stored, "正确的密"));
     EXPECT_FALSE(AdminLogin::verify(stored, ""));
+    // A hash stored by an earlier release (standard PBKDF2-HMAC-SHA256, salt 00..0f) still serves.
+    const QString earlier = "pbkdf2-sha256$600000$AAECAwQFBgcICQoLDA0ODw==$OXeFadY/kpGsiLq9tDYOxgko1QEEQ0uijDKZWOvqK+o=";
+    EXPECT_TRUE(AdminLogin::verify(earlier, "正确的密码"));
+    EXPECT_FALSE(AdminLogin::verify(earlier, "正确的密码 "));
     // Clear text and hashes of fewer rounds never match, even with the right password.
     EXPECT_FALSE(AdminLogin::verify("clear", "clear"));
     EXPECT_FALSE(AdminLogin::verify(AdminLogin::hashPassword("weak", 120000), "weak"));
