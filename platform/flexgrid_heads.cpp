@@ -201,6 +201,17 @@ FlexGridHeader::FlexGridHeader(Qt::Orientation orientation, FlexGrid* grid, QWid
     connect(this, &QHeaderView::sectionResized, viewport(), [this] { viewport()->update(); });
 }
 
+QSize FlexGridHeader::sizeHint() const
+{
+    // The grid fixes its headings' depth (applyHeaderSizes) and the view takes that depth whatever
+    // the hint says: the base hint measured every heading's text at each relayout of the view.
+    if (orientation() == Qt::Horizontal && minimumHeight() == maximumHeight())
+        return {width(), maximumHeight()};
+    if (orientation() == Qt::Vertical && minimumWidth() == maximumWidth())
+        return {maximumWidth(), height()};
+    return QHeaderView::sizeHint();
+}
+
 void FlexGridHeader::setModel(QAbstractItemModel* model)
 {
     if (m_texts)

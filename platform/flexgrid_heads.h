@@ -20,6 +20,7 @@ class FlexGridHeader : public QHeaderView {
 public:
     FlexGridHeader(Qt::Orientation orientation, FlexGrid* grid, QWidget* parent);
     void setModel(QAbstractItemModel* model) override;
+    QSize sizeHint() const override;
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;

@@ -3,6 +3,8 @@
 #include <QAbstractScrollArea>
 #include <QPushButton>
 #include <QApplication>
+#include <QHash>
+#include <QIcon>
 #include <QPainter>
 #include <QPointer>
 #include <QMenuBar>
@@ -91,6 +93,22 @@ public:
             return 0;
         return QProxyStyle::styleHint(hint, o, w, r);
     }
+
+    // The base style reads every size of a standard icon from its image files on each call, and
+    // each window, picker and tree asks again as it is built: each icon is read once.
+    QIcon standardIcon(StandardPixmap sp, const QStyleOption* o, const QWidget* w) const override
+    {
+        const bool rtl = o ? o->direction == Qt::RightToLeft : QGuiApplication::isRightToLeft();
+        const int key = int(sp) * 2 + int(rtl);
+        if (const auto it = m_icons.constFind(key); it != m_icons.cend())
+            return *it;
+        const QIcon icon = QProxyStyle::standardIcon(sp, o, w);
+        m_icons.insert(key, icon);
+        return icon;
+    }
+
+private:
+    mutable QHash<int, QIcon> m_icons;
 };
 
 }
