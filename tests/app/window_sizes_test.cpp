@@ -6,6 +6,8 @@
 #include "platform/forms.h"
 #include "platform/settings.h"
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
@@ -90,6 +92,12 @@ TEST_F(WindowSizeTest, EveryMenuWindowOpensAtAUsableSizeOnTheScreen)
         EXPECT_TRUE(w->mdiArea->viewport()->rect().contains(sub->geometry())) << "inside the work area";
         const QStringList faults = unusable(form);
         EXPECT_TRUE(faults.isEmpty()) << form->width() << " x " << form->height() << ": " << faults.join("; ").toStdString();
+        // Every list and text opens at its first column: 序 and the start of each line in view.
+        for (const QAbstractScrollArea* area : form->findChildren<QAbstractScrollArea*>())
+            if (area->isVisibleTo(form)) {
+                EXPECT_EQ(area->horizontalScrollBar()->value(), area->horizontalScrollBar()->minimum())
+                    << area->metaObject()->className() << " " << area->objectName().toStdString();
+            }
         Forms::unloadAll();
         QApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
