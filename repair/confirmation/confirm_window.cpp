@@ -383,9 +383,7 @@ void ConfirmationWindow::Form_Load()
 {
     WaitCursor wait;
     try {
-        m_list.refillAlongside(gConn, [dept = gDeptCode](RowHandoff<ConfirmOrder>& rows) {
-            OrderStore::awaitingConfirmation(gConn, dept, rows);
-        });
+        readList();
     } catch (const DbError& e) {
         reportDbError(e, DbErrorStyle::NumberSpace, QString(), QString());
     }
@@ -394,12 +392,17 @@ void ConfirmationWindow::Form_Load()
     updateActions();
 }
 
+void ConfirmationWindow::readList()
+{
+    m_list.refillAlongside(gConn, [dept = gDeptCode](RowHandoff<ConfirmOrder>& rows) {
+        OrderStore::awaitingConfirmation(gConn, dept, rows);
+    });
+}
+
 void ConfirmationWindow::reloadList()
 {
     try {
-        m_list.refillAlongside(gConn, [dept = gDeptCode](RowHandoff<ConfirmOrder>& rows) {
-            OrderStore::awaitingConfirmation(gConn, dept, rows);
-        });
+        readList();
     } catch (const DbError& e) {
         reportDbError(e);
     }

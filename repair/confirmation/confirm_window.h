@@ -80,6 +80,9 @@ private:
     int markedRow() const;
     // With no order shown, the row the list comes to mark is shown.
     void followMark();
+    // The orders awaiting confirmation read again into the list (on a thread of their own where the
+    // connection allows); a read's failure is thrown on.
+    void readList();
     void reloadList();
     // After a message of another desk's change (`message`: a text, or what makes it from the list
     // read again): the list read again, the order `shownId` shown as stored where still listed,
