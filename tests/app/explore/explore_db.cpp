@@ -161,7 +161,7 @@ QList<OddValue> storeOddValues(Connection& c, std::uint64_t seed)
     }
     if (pick(2)) {
         const QString order = orderOf(1, pick(4));
-        store(order, "报修人", QString("第一行\r\n第二行") + QString(240, QChar(0x957f)).left(240), false);
+        store(order, "报修人", QString("第一行\r\n第二行") + QString(90, QChar(0x957f)), false);
     }
     if (pick(2)) {
         const QString order = orderOf(2, pick(4));

@@ -13,7 +13,7 @@ static_assert(std::size(kActNames) == std::size_t(Act::Count));
 
 // How often each action is drawn, out of the sum: a walk is mostly keys and clicks, with a window
 // opened now and then and the frames and the other desk a few times.
-constexpr int kWeights[] = {30, 6, 3, 26, 5, 2, 4, 1, 6, 3, 3, 4};
+constexpr int kWeights[] = {30, 6, 3, 28, 5, 2, 4, 1, 3, 3, 3, 5};
 static_assert(std::size(kWeights) == std::size_t(Act::Count));
 
 }

@@ -244,6 +244,43 @@ const char* const kPastes[] = {"维修内容：水管漏水", "第一行\n第二
                                "很长的文字很长的文字很长的文字很长的文字很长的文字很长的文字很长的文字很长的文字很长的文字很长的文字"
                                "很长的文字很长的文字很长的文字很长的文字很长的文字很长的文字很长的文字很长的文字很长的文字很长的文字"};
 
+// Types the text key by key into whatever has the keys as each key comes (a key may move them),
+// with the key a keyboard sends for it, or none for a character it has no key for.
+void typeKeys(const QString& text)
+{
+    for (const QChar ch : text) {
+        QWidget* at = QApplication::focusWidget();
+        if (!at)
+            return;
+        Qt::Key key = Qt::Key_unknown;
+        if (ch.unicode() < 128 && ch.isLetterOrNumber())
+            key = Qt::Key(ch.toUpper().unicode());
+        else if (ch == '.')
+            key = Qt::Key_Period;
+        else if (ch == '-')
+            key = Qt::Key_Minus;
+        else if (ch == ':')
+            key = Qt::Key_Colon;
+        else if (ch == ' ')
+            key = Qt::Key_Space;
+        QTest::sendKeyEvent(QTest::Click, at, key, QString(ch), Qt::NoModifier);
+    }
+}
+
+// The invariants VELTRANE_EXPLORE_SKIP names (the starts of their names, separated by ","), or all
+// but those VELTRANE_EXPLORE_ONLY names, passed over: to look past a fault found in every walk.
+bool passedOver(const QString& invariant)
+{
+    static const QStringList skipped = qEnvironmentVariable("VELTRANE_EXPLORE_SKIP").split(',', Qt::SkipEmptyParts);
+    static const QStringList only = qEnvironmentVariable("VELTRANE_EXPLORE_ONLY").split(',', Qt::SkipEmptyParts);
+    if (!only.isEmpty() && std::none_of(only.begin(), only.end(), [&](const QString& o) { return invariant.startsWith(o.trimmed()); }))
+        return true;
+    for (const QString& s : skipped)
+        if (invariant.startsWith(s.trimmed()))
+            return true;
+    return false;
+}
+
 QWidget* keysTarget()
 {
     if (QWidget* f = QApplication::focusWidget())
@@ -309,7 +346,10 @@ WalkResult walk(const WalkSpec& spec, Connection& deskB, const std::shared_ptr<W
         result.steps << s;
         result.trail << QString("%1  [%2]").arg(did.isEmpty() ? QString("(nothing to do)") : did, encode({s}));
         ++result.walked;
-        if (std::optional<Finding> f = checks.after(info, deskB)) {
+        std::optional<Finding> f = checks.after(info, deskB);
+        if (f && passedOver(f->invariant))
+            f.reset();
+        if (f) {
             f->step = int(i);
             result.finding = f;
             break;
@@ -350,7 +390,7 @@ QString perform(const Step& s, StepInfo& info, Connection& deskB, Checks& checks
         if (s.act == Act::Type) {
             const QString word = QString::fromUtf8(kWords[r % std::size(kWords)]);
             info.typed = word;
-            QTest::keyClicks(at, word);
+            typeKeys(word);
             return QString("\"%1\" typed into %2").arg(word, over::named(at));
         }
         const QString text = QString::fromUtf8(kPastes[r % std::size(kPastes)]);
@@ -368,7 +408,16 @@ QString perform(const Step& s, StepInfo& info, Connection& deskB, Checks& checks
         QWidget* in = scope();
         if (!in)
             return {};
-        const QList<QWidget*> controls = controlsInSight(in);
+        QList<QWidget*> controls = controlsInSight(in);
+        // Half the clicks go to a button that can be pressed, the way a user mostly works.
+        if (s.act == Act::Click && (r >> 31)) {
+            QList<QWidget*> buttons;
+            for (QWidget* w : controls)
+                if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isEnabled() && !b->inherits("QRadioButton") && !b->inherits("QCheckBox"))
+                    buttons << w;
+            if (!buttons.isEmpty())
+                controls = buttons;
+        }
         if (controls.isEmpty())
             return {};
         QWidget* aimed = controls[int(r % std::uint32_t(controls.size()))];
@@ -424,7 +473,17 @@ QString perform(const Step& s, StepInfo& info, Connection& deskB, Checks& checks
     case Act::Menu: {
         if (!main)
             return {};
-        const QList<QAction*> items = day::windowItems(main);
+        QList<QAction*> items = day::windowItems(main);
+        // A run may keep to some windows (VELTRANE_EXPLORE_WINDOWS: menu captions separated by ",").
+        static const QStringList only = qEnvironmentVariable("VELTRANE_EXPLORE_WINDOWS").split(',', Qt::SkipEmptyParts);
+        if (!only.isEmpty()) {
+            QList<QAction*> kept;
+            for (QAction* a : items)
+                if (only.contains(a->objectName()))
+                    kept << a;
+            if (!kept.isEmpty())
+                items = kept;
+        }
         if (items.isEmpty())
             return {};
         QAction* item = items[int(r % std::uint32_t(items.size()))];
