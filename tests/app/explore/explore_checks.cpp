@@ -302,7 +302,10 @@ std::optional<Finding> Checks::after(const StepInfo& info, Connection&)
                          || info.answeredYes || info.act == Act::DoubleClick;
     if (info.act == Act::OtherDesk)
         return std::nullopt;   // the other desk's own rows, and nothing of this desk's changed
-    if (!written.isEmpty() && !pressed)
+    // The monitoring board carries the hours nobody entered forward as it shows today's board:
+    // the one window that writes as it shows.
+    const bool shownWrites = std::all_of(written.begin(), written.end(), [](const RowChange& c) { return c.table == "设备监控表"; });
+    if (!written.isEmpty() && !pressed && !shownWrites)
         return found("b rows are written by a press", QString("the step wrote %1 row(s) in %2 without a press or a 是")
                                                           .arg(written.size())
                                                           .arg(written.first().table));

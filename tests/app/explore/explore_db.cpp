@@ -138,36 +138,22 @@ QList<OddValue> storeOddValues(Connection& c, std::uint64_t seed)
         out << OddValue{order, column, back, unreadable};
     };
     const auto pick = [&](int n) { return int(rng() % std::uint64_t(n)); };
-    // Each kind of odd value lands in one order of its stage, or is left out, by the seed.
-    if (pick(2)) {
-        const QString order = orderOf(0, pick(4));
-        if (sqlite) {
-            switch (pick(3)) {
-            case 0: store(order, "预约时间", {}, true, "'2015-02-30 08:00:00'"); break;
-            case 1: store(order, "预约时间", {}, false, "'2026-12-19T08:28:00.250+08:00'"); break;
-            default: store(order, "派工日期", {}, false, "1765000000"); break;
-            }
-        } else {
-            switch (pick(3)) {
-            case 0: store(order, "预约时间", {}, true, "'4713-01-01 00:00:00 BC'"); break;
-            case 1: store(order, "预约时间", {}, true, "'294276-12-31 23:59:59'"); break;
-            default: store(order, "预约时间", {}, true, "'infinity'"); break;
-            }
-        }
+    // Each kind of odd value lands in an order of its stage the seed picks.
+    const int first = pick(4);
+    const QString waiting[] = {orderOf(0, first), orderOf(0, first + 1), orderOf(0, first + 2)};
+    if (sqlite) {
+        store(waiting[0], "预约时间", {}, true, "'2015-02-30 08:00:00'");
+        store(waiting[1], "预约时间", {}, false, "'2026-12-19T08:28:00.250+08:00'");
+        store(waiting[2], "派工日期", {}, false, "1765000000");
+    } else {
+        store(waiting[0], "预约时间", {}, true, "'4713-01-01 00:00:00 BC'");
+        store(waiting[1], "预约时间", {}, true, "'294276-12-31 23:59:59'");
+        store(waiting[2], "预约时间", {}, true, "'infinity'");
     }
-    if (pick(2)) {
-        const QString order = orderOf(3, pick(4));
-        store(order, "回访时间", {}, true, sqlite ? "'2026-13-45 10:00:00'" : "'infinity'");
-    }
-    if (pick(2)) {
-        const QString order = orderOf(1, pick(4));
-        store(order, "报修人", QString("第一行\r\n第二行") + QString(90, QChar(0x957f)), false);
-    }
-    if (pick(2)) {
-        const QString order = orderOf(2, pick(4));
-        const QStringList amounts = {"123456789012345.6789", "0.005", "-0.02", "9999999999999.9999"};
-        store(order, "人工费", amounts[pick(amounts.size())], false, amounts[pick(amounts.size())]);
-    }
+    store(orderOf(3, pick(4)), "回访时间", {}, true, sqlite ? "'2026-13-45 10:00:00'" : "'infinity'");
+    store(orderOf(1, pick(4)), "报修人", QString("第一行\r\n第二行") + QString(90, QChar(0x957f)), false);
+    const QStringList amounts = {"123456789012345.6789", "0.005", "-0.02", "9999999999999.9999"};
+    store(orderOf(2, pick(4)), "人工费", {}, false, amounts[pick(amounts.size())]);
     return out;
 }
 
