@@ -469,11 +469,17 @@ std::optional<Finding> Checks::after(const StepInfo& info, Connection&)
                 }
                 if (!box || !valueOf(box).trimmed().isEmpty())
                     continue;
-                const auto tells = [&](const QWidget* w) { return w->toolTip().contains("不是有效") || w->toolTip().contains(v.stored); };
+                // Hovering a control shows its own tip, else the nearest one of what holds it.
+                const auto tells = [&](const QWidget* w) {
+                    for (; w && !w->isWindow(); w = w->parentWidget())
+                        if (!w->toolTip().isEmpty())
+                            return w->toolTip().contains("不是有效") || w->toolTip().contains(v.stored);
+                    return false;
+                };
                 if (!tells(box) && !tells(l))
                     return found("j an unreadable value is told",
-                                 QString("order %1 shows its %2, stored as \"%3\", as an empty %4 without a word")
-                                     .arg(v.order, v.column, v.stored, over::named(box)));
+                                 QString("order %1 shows its %2, stored as \"%3\", as an empty %4 (beside \"%5\") without a word")
+                                     .arg(v.order, v.column, v.stored, over::named(box), l->text()));
             }
         }
     return std::nullopt;
