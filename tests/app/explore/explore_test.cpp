@@ -1,0 +1,223 @@
+// The explorer in the suite: a fixed set of seeds, each a walk of one post of the demo staff with
+// every invariant checked after every step (tests/app/explore/explore_checks.h). A failure prints
+// its seed and the shortest walk that still fails, as a row for the table below. The same cases
+// serve scripts/explore.sh: walks of fresh seeds, each in a program of its own so that a crash is
+// a finding too, for as long as asked.
+#include "explore_walk.h"
+#include "../app_fixture.h"
+#include "support/unpainted.h"
+#include "app/main_window.h"
+#include "platform/forms.h"
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <iostream>
+
+namespace explore {
+namespace {
+
+class ExploreTest : public AppTest {
+protected:
+    void SetUp() override
+    {
+        AppTest::SetUp();
+        deskB = secondConnection();
+    }
+    void TearDown() override
+    {
+        deskB.reset();
+        setDialogHandler(dialogs);
+        AppTest::TearDown();
+    }
+    WalkResult walkOnce(const WalkSpec& spec) { return walk(spec, *deskB, std::make_shared<WalkDialogs>()); }
+
+    std::unique_ptr<Connection> deskB;
+    PaintingOff unpainted;
+};
+
+// ---- a walk in a program of its own
+
+struct ChildOutcome {
+    QString invariant;   // empty: nothing found
+    QString what;
+    QList<Step> steps;   // the steps walked (up to the one that failed or crashed)
+    QStringList trail;
+    int walked = 0;
+};
+
+QString specText(const WalkSpec& s)
+{
+    return QString("%1;%2;%3;%4;%5;%6").arg(s.post.user).arg(s.post.choice).arg(s.seed).arg(s.odd ? 1 : 0).arg(s.length).arg(encode(s.steps));
+}
+
+WalkSpec specFrom(const QString& text)
+{
+    const QStringList p = text.split(';');
+    WalkSpec s;
+    s.post = Post{p.value(0), p.value(1).toInt()};
+    s.seed = p.value(2).toULongLong();
+    s.odd = p.value(3) == "1";
+    s.length = p.value(4).toInt();
+    s.steps = decode(p.value(5));
+    return s;
+}
+
+// Walks `spec` in a new run of this program (the same database engine), so that a crash or a hang
+// is told rather than ending the caller.
+ChildOutcome walkInChild(const WalkSpec& spec, int limitMs)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("VELTRANE_EXPLORE_REPLAY", specText(spec));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--gtest_also_run_disabled_tests", "--gtest_filter=ExploreTest.DISABLED_WalkOfTheEnvironment"});
+    ChildOutcome out;
+    const bool ended = child.waitForFinished(limitMs);
+    if (!ended) {
+        child.kill();
+        child.waitForFinished(5000);
+    }
+    const QStringList lines = QString::fromUtf8(child.readAll()).split('\n');
+    QList<Step> started;
+    for (const QString& line : lines) {
+        if (line.startsWith("EXPLORE-STEP "))
+            started << decode(line.mid(13));
+        else if (line.startsWith("EXPLORE-TRAIL "))
+            out.trail << line.mid(14);
+        else if (line.startsWith("EXPLORE-FOUND ")) {
+            out.invariant = line.mid(14).section('\t', 0, 0);
+            out.what = line.mid(14).section('\t', 1);
+        } else if (line.startsWith("EXPLORE-WALKED "))
+            out.walked = line.mid(15).toInt();
+    }
+    out.steps = started;
+    if (!ended) {
+        out.invariant = "a no step keeps the program busy";
+        out.what = QString("the walk did not end within %1 s").arg(limitMs / 1000);
+    } else if (out.invariant.isEmpty() && (child.exitStatus() != QProcess::NormalExit || !lines.join('\n').contains("EXPLORE-DONE"))) {
+        out.invariant = "a no crash";
+        out.what = QString("the program ended during step %1 (exit %2)").arg(started.size()).arg(child.exitCode());
+    }
+    return out;
+}
+
+// The report of a walk that failed: shrunk in programs of their own.
+QString shrunkReport(WalkSpec spec, const QString& invariant, const QString& what, const QList<Step>& steps)
+{
+    spec.steps = steps;
+    int tries = 0;
+    const QList<Step> shrunk = shrink(
+        steps, invariant,
+        [&](const QList<Step>& tried) {
+            ++tries;
+            WalkSpec s = spec;
+            s.steps = tried;
+            return walkInChild(s, 120000).invariant;
+        },
+        qEnvironmentVariableIsSet("VELTRANE_EXPLORE_SHRINK_TRIES") ? qEnvironmentVariableIntValue("VELTRANE_EXPLORE_SHRINK_TRIES") : 60);
+    WalkSpec s = spec;
+    s.steps = shrunk;
+    const ChildOutcome again = walkInChild(s, 120000);
+    Finding f{invariant, int(shrunk.size()) - 1, again.invariant == invariant ? again.what : what};
+    return report(spec, f, shrunk, again.trail) + QString("\n  (%1 walks to shrink it)").arg(tries);
+}
+
+// ---- the suite's seeds
+
+struct Seed {
+    std::uint64_t seed;
+    int length;
+};
+
+class ExploreSeedsTest : public ExploreTest, public ::testing::WithParamInterface<Seed> {};
+
+TEST_P(ExploreSeedsTest, EveryInvariantHoldsAfterEveryStep)
+{
+    WalkSpec spec;
+    spec.seed = GetParam().seed;
+    spec.post = posts()[int(spec.seed % std::uint64_t(posts().size()))];
+    spec.length = GetParam().length;
+    const WalkResult r = walkOnce(spec);
+    EXPECT_GT(r.walked, 0);
+    if (r.finding) {
+        QStringList trail;
+        for (const QString& t : r.trail)
+            trail << "    " + t;
+        const QString shrunk = qEnvironmentVariableIsSet("VELTRANE_EXPLORE_NO_SHRINK")
+                                   ? QString()
+                                   : shrunkReport(spec, r.finding->invariant, r.finding->what, r.steps);
+        ADD_FAILURE() << report(spec, *r.finding, r.steps, r.trail).toStdString() << "\n"
+                      << shrunk.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, ExploreSeedsTest,
+                         ::testing::Values(Seed{1, 40}, Seed{2, 40}, Seed{3, 40}, Seed{4, 40}, Seed{5, 40}, Seed{6, 40},
+                                           Seed{7, 40}, Seed{8, 40}),
+                         [](const ::testing::TestParamInfo<Seed>& i) { return "seed" + std::to_string(i.param.seed); });
+
+// ---- scripts/explore.sh
+
+// One walk named by the environment, its steps and its finding printed for the caller.
+TEST_F(ExploreTest, DISABLED_WalkOfTheEnvironment)
+{
+    WalkSpec spec = specFrom(qEnvironmentVariable("VELTRANE_EXPLORE_REPLAY"));
+    spec.onStep = [](int, const Step& s) {
+        std::cout << "EXPLORE-STEP " << encode({s}).toStdString() << std::endl;
+    };
+    const WalkResult r = walkOnce(spec);
+    for (const QString& t : r.trail)
+        std::cout << "EXPLORE-TRAIL " << t.toStdString() << "\n";
+    std::cout << "EXPLORE-WALKED " << r.walked << "\n";
+    if (r.finding)
+        std::cout << "EXPLORE-FOUND " << r.finding->invariant.toStdString() << "\t" << r.finding->what.toStdString() << "\n";
+    std::cout << "EXPLORE-DONE" << std::endl;
+}
+
+// Fresh seeds from VELTRANE_EXPLORE_FIRST on, each walked in a program of its own, for
+// VELTRANE_EXPLORE_SECONDS; what it finds is shrunk and written to VELTRANE_EXPLORE_OUT. Fails when
+// it found anything.
+TEST_F(ExploreTest, DISABLED_FreshSeeds)
+{
+    const std::uint64_t first = qEnvironmentVariable("VELTRANE_EXPLORE_FIRST").toULongLong();
+    const int seconds = qEnvironmentVariableIntValue("VELTRANE_EXPLORE_SECONDS");
+    const int length = qEnvironmentVariableIsSet("VELTRANE_EXPLORE_LENGTH") ? qEnvironmentVariableIntValue("VELTRANE_EXPLORE_LENGTH") : 60;
+    const int stride = std::max(1, qEnvironmentVariableIntValue("VELTRANE_EXPLORE_STRIDE"));
+    QFile out(qEnvironmentVariable("VELTRANE_EXPLORE_OUT"));
+    ASSERT_TRUE(out.open(QIODevice::Append | QIODevice::Text));
+    QElapsedTimer t;
+    t.start();
+    int seeds = 0, steps = 0, found = 0;
+    QSet<QString> seen;   // one report per invariant and first words of its finding
+    for (std::uint64_t seed = first; t.elapsed() < qint64(seconds) * 1000; seed += std::uint64_t(stride)) {
+        WalkSpec spec;
+        spec.seed = seed;
+        spec.post = posts()[int(seed % std::uint64_t(posts().size()))];
+        spec.length = length;
+        const ChildOutcome o = walkInChild(spec, 300000);
+        ++seeds;
+        steps += std::max(o.walked, int(o.steps.size()));
+        if (o.invariant.isEmpty())
+            continue;
+        ++found;
+        const QString key = o.invariant + "|" + o.what.section(' ', 0, 3);
+        QString text = QString("explorer: invariant \"%1\" failed, seed %2, post %3: %4").arg(o.invariant).arg(seed).arg(spec.post.name(), o.what);
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            text = shrunkReport(spec, o.invariant, o.what, o.steps);
+        }
+        out.write((text + "\n\n").toUtf8());
+        out.flush();
+        std::cout << text.toStdString() << std::endl;
+    }
+    std::cout << "EXPLORED seeds " << seeds << " steps " << steps << " found " << found << std::endl;
+    EXPECT_EQ(found, 0);
+}
+
+}
+}
