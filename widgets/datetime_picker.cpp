@@ -233,6 +233,12 @@ void DateTimePicker::openUnder(QWidget* button, int target, const QString& text,
     PickerPanel::openUnder(button);
 }
 
+void DateTimePicker::openAbove(QWidget* button, int target, const QString& text, const QString& name)
+{
+    open(target, text, name);
+    PickerPanel::openAbove(button);
+}
+
 void DateTimePicker::loadTime(const QString& text)
 {
     m_hour = 0;

@@ -85,6 +85,10 @@ public:
     // The same, placed under the box's "…" button (see PickerPanel).
     void openUnder(QWidget* button, int target, const QString& text, const QString& name = QStringLiteral("日期时间"));
     using PickerPanel::openUnder;
+    // The same, its lower edge on the top of the "…" (a box low in its window, above the
+    // window's command buttons).
+    void openAbove(QWidget* button, int target, const QString& text, const QString& name = QStringLiteral("日期时间"));
+    using PickerPanel::openAbove;
     // The box the panel serves (0, 5, ...), as the host numbers its boxes.
     int target() const { return m_target; }
 

@@ -75,6 +75,8 @@ public:
     // (noteShown), untouched: the window uses that value as it was read, not the widget's text.
     bool showsAsHeld(const QWidget* w) const;
     int count() const { return int(m_bindings.size()); }
+    // The widget of the first field bound (null when none): where the fields lie.
+    QWidget* firstWidget() const { return m_bindings.isEmpty() ? nullptr : m_bindings.first().widget; }
 
 protected:
     struct Binding {

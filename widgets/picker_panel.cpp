@@ -27,11 +27,14 @@ QRect screenArea(const QWidget* w)
 }
 
 // x and y of a rectangle of `size` placed under `button` (given by its top-left and size), inside
-// `area` as far as it can be.
-QPoint under(const QPoint& buttonTopLeft, const QSize& buttonSize, const QSize& size, const QRect& area)
+// `area` as far as it can be; with `above`, its lower edge on the button's upper edge where the
+// area has room for it there.
+QPoint under(const QPoint& buttonTopLeft, const QSize& buttonSize, const QSize& size, const QRect& area, bool above = false)
 {
     int x = buttonTopLeft.x();
     int y = buttonTopLeft.y() + buttonSize.height();
+    if (above && (!area.isValid() || buttonTopLeft.y() - size.height() >= area.top()))
+        y = buttonTopLeft.y() - size.height();
     if (!area.isValid())
         return {x, y};
     if (x + size.width() > area.right() + 1)
@@ -123,7 +126,7 @@ private:
 
 }
 
-void placeUnder(QWidget* panel, QWidget* button)
+void placeUnder(QWidget* panel, QWidget* button, bool above)
 {
     if (!panel || !button)
         return;
@@ -131,7 +134,7 @@ void placeUnder(QWidget* panel, QWidget* button)
     if (panel->isWindow()) {
         // A dialog: its frame under the button, on the screen.
         const QSize frame = panel->frameGeometry().size().expandedTo(panel->size());
-        const QPoint at = under(button->mapToGlobal(QPoint(0, 0)), button->size(), frame, screen);
+        const QPoint at = under(button->mapToGlobal(QPoint(0, 0)), button->size(), frame, screen, above);
         panel->move(at + (panel->pos() - panel->frameGeometry().topLeft()));
         return;
     }
@@ -152,7 +155,7 @@ void placeUnder(QWidget* panel, QWidget* button)
     // would run past the window's or the screen's edge whatever its place.
     panel->resize(panel->size().boundedTo(area.size()).expandedTo(panel->minimumSizeHint()));
     const QPoint buttonAt = host->mapFromGlobal(button->mapToGlobal(QPoint(0, 0)));
-    panel->move(under(buttonAt, button->size(), panel->size(), area));
+    panel->move(under(buttonAt, button->size(), panel->size(), area, above));
 }
 
 namespace {
@@ -420,10 +423,7 @@ void placeDropDown(QWidget* list, QWidget* box, const DropDownPlace& place)
     // As wide as the box, wider when the entries need it, never wider than the room.
     const QSize wanted = wantedSize(list, place);
     const QSize size = QSize(std::max({wanted.width(), cell.width(), place.minWidth}), wanted.height()).boundedTo(area.size());
-    QPoint at = under(cellAt, cell.size(), size, area);
-    if (place.above && cellAt.y() - size.height() >= area.top())
-        at.setY(cellAt.y() - size.height());
-    list->setGeometry(QRect(at, size));
+    list->setGeometry(QRect(under(cellAt, cell.size(), size, area, place.above), size));
 }
 
 }
@@ -502,6 +502,15 @@ void closeOnPressOutside(QWidget* w, std::function<void()> close, std::function<
     new Closer(w, Closer::At::PressOutside, std::move(close), std::move(alsoOn));
 }
 
+void putAwayPickersOf(QWidget* w)
+{
+    if (!w)
+        return;
+    for (PickerPanel* picker : windowOf(w)->findChildren<PickerPanel*>())
+        if (!picker->isHidden())
+            picker->hide();
+}
+
 PickerPanel::PickerPanel(QWidget* parent) : QFrame(parent)
 {
     setFrameShape(QFrame::Panel);
@@ -520,6 +529,16 @@ PickerPanel::PickerPanel(QWidget* parent) : QFrame(parent)
 }
 
 void PickerPanel::openUnder(QWidget* button)
+{
+    openAt(button, false);
+}
+
+void PickerPanel::openAbove(QWidget* button)
+{
+    openAt(button, true);
+}
+
+void PickerPanel::openAt(QWidget* button, bool above)
 {
     if (!button)
         return;
@@ -540,12 +559,12 @@ void PickerPanel::openUnder(QWidget* button)
     // Never smaller than what it holds: a panel left at a child's default size is a strip.
     resize(size().expandedTo(sizeHint()).expandedTo(minimumSizeHint()));
     const QSize wanted = size();
-    placeUnder(this, button);
+    placeUnder(this, button, above);
     // And it stays there, in sight, as its window is restored, maximised or moved.
-    Keys::followBox(this, button, [this, wanted] {
+    Keys::followBox(this, button, [this, wanted, above] {
         if (m_button && m_button->isVisible()) {
             resize(wanted);
-            placeUnder(this, m_button);
+            placeUnder(this, m_button, above);
         }
     });
     watchButtonPanels();

@@ -20,8 +20,9 @@ class QAbstractButton;
 class QAbstractItemView;
 
 // Places a panel (a child widget, made no larger than the room) or a window (a top-level
-// dialog) under a button as above.
-void placeUnder(QWidget* panel, QWidget* button);
+// dialog) under a button as above; with `above`, its lower edge on the button's upper edge where
+// there is room for it there.
+void placeUnder(QWidget* panel, QWidget* button, bool above = false);
 
 // Enter on the current entry of a pick list or tree picks it as a click does, and so does a
 // double click on an entry: `pickCurrent` takes the view's current entry and answers whether it
@@ -89,6 +90,12 @@ void closeOnEscape(QWidget* w, std::function<void()> close, std::function<QWidge
 // Lives as long as the widget.
 void closeOnPressOutside(QWidget* w, std::function<void()> close, std::function<QWidget*()> alsoOn = {});
 
+// Another record is shown in the window `w` works in: every picker open there was opened for
+// the record shown before, and is put away without a pick and without a word (no signal; the keys
+// stay where they are), so that nothing it holds reaches the record now shown
+// (RecordEditor::show() and showNew() call it).
+void putAwayPickersOf(QWidget* w);
+
 class PickerPanel : public QFrame {
     Q_OBJECT
 public:
@@ -96,6 +103,9 @@ public:
 
     // Opens under the button (see above).
     void openUnder(QWidget* button);
+    // The same with its lower edge on the button's upper edge, where the room above allows: a box
+    // whose panel below would lie over the window's command buttons. Else under it.
+    void openAbove(QWidget* button);
     // The button the picker was last opened under; null when none (or it is gone).
     QWidget* button() const { return m_button; }
 
@@ -115,6 +125,7 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    void openAt(QWidget* button, bool above);
     // Holds one list, tree or calendar to pick from, and buttons at most.
     bool isPickList() const;
     void watchButtonPanels();

@@ -27,6 +27,7 @@
 // widget's Tag or a caption: a keyboard move in a list changes nothing until the window shows
 // another record.
 #include "widgets/field_bindings.h"
+#include "widgets/picker_panel.h"
 #include <functional>
 
 template <class Mode, class Record>
@@ -42,15 +43,19 @@ public:
     Mode mode() const { return m_mode; }
     const Record& record() const { return m_record; }
 
-    // Shows a record: the fields load it and the state holds it.
+    // Shows a record: the fields load it and the state holds it. A picker open in the window was
+    // opened for the record shown before, from its box or its row: it goes, never to write into
+    // this one.
     void show(Mode mode, const Record& r)
     {
+        putAwayPickersOf(m_fields.firstWidget());
         m_fields.load(r);
         setState(mode, r);
     }
     // Empty fields for a record not yet stored (`r`: what it starts from, shown).
     void showNew(Mode mode, const Record& r = Record{})
     {
+        putAwayPickersOf(m_fields.firstWidget());
         m_fields.clear();
         m_fields.load(r);
         setState(mode, r);

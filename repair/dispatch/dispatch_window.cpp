@@ -275,7 +275,7 @@ void DispatchWindow::connectEditor()
             paidCheck->setChecked(false);
     });
     connect(appointmentButton, &QPushButton::clicked, this,
-            [this] { timePicker->openUnder(appointmentButton, kAppointmentTarget, appointmentBox->text()); });
+            [this] { timePicker->openAbove(appointmentButton, kAppointmentTarget, appointmentBox->text()); });
     connect(timePicker, &DateTimePicker::accepted, this, [this](int target, const QString& value) {
         if (target == kAppointmentTarget) {
             appointmentBox->setText(value);

@@ -120,7 +120,9 @@ void ReceptionWindow::connectEditor()
             // Esc in the panel gives the focus back to where the key was pressed (box or "…").
             QWidget* at = QApplication::focusWidget();
             m_pickerKeyAt = at && (at == button || at == box || box->isAncestorOf(at)) ? at : nullptr;
-            timePicker->openUnder(button, target, box->text(), QString::fromUtf8(name));
+            // The appointment's panel opens above its "…", clear of the command buttons under it.
+            target == kAppointmentTarget ? timePicker->openAbove(button, target, box->text(), QString::fromUtf8(name))
+                                         : timePicker->openUnder(button, target, box->text(), QString::fromUtf8(name));
         });
     // After the panel's own return of the focus to its "…".
     const auto backToKey = [this] {
