@@ -23,6 +23,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
@@ -534,7 +535,15 @@ QString perform(const Step& s, StepInfo& info, Connection& deskB, Checks& checks
             main->activateWindow();
             info.mainRestored = true;
             return "minimise the main window and bring it back";
-        case 3: main->move(main->pos() + QPoint(int((r >> 4) % 200) - 100, int((r >> 12) % 120) - 60)); return "move the main window";
+        case 3: {
+            // Dragged by its title bar, which the window manager keeps on the screen.
+            const QRect area = main->screen()->availableGeometry();
+            QPoint to = main->pos() + QPoint(int((r >> 4) % 200) - 100, int((r >> 12) % 120) - 60);
+            to.setX(std::clamp(to.x(), area.left(), std::max(area.left(), area.right() - 100)));
+            to.setY(std::clamp(to.y(), area.top(), std::max(area.top(), area.bottom() - 100)));
+            main->move(to);
+            return "move the main window";
+        }
         default: {
             static const QSize sizes[] = {{1100, 400}, {800, 500}, {1600, 1000}, {1366, 768}};
             const QSize size = sizes[(r >> 4) % std::size(sizes)];
