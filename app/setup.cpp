@@ -64,6 +64,15 @@ bool typeableAtLogin(const QString& text)
         && std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
 }
 
+// What the command says of a user code or password it refuses as untypeable.
+QString untypeable(const QString& what)
+{
+    return QStringLiteral("%1中有登录时无法输入的字符（如制表符、换行符、空字符），或长于登录窗口能输入的 %2 个字符，"
+                          "管理员登录没有设置。")
+        .arg(what)
+        .arg(kLoginBoxLength);
+}
+
 QString unwritableSettings()
 {
     return QStringLiteral("设置文件 %1 不能写入（请检查它和它所在文件夹的权限）。").arg(QDir::toNativeSeparators(settingsFile(Store::App)));
@@ -250,7 +259,7 @@ int Setup::setAdminPassword(const QString& user, QTextStream& in, QTextStream& o
         return 2;
     }
     if (!typeableAtLogin(user)) {
-        err << QStringLiteral("用户名中有登录时无法输入的字符（如制表符、换行符、空字符），管理员登录没有设置。") << Qt::endl;
+        err << untypeable(QStringLiteral("用户名")) << Qt::endl;
         return 1;
     }
     err << QStringLiteral("密码：") << Qt::flush;
@@ -260,10 +269,7 @@ int Setup::setAdminPassword(const QString& user, QTextStream& in, QTextStream& o
         return 1;
     }
     if (!typeableAtLogin(password)) {
-        err << QStringLiteral("密码中有登录时无法输入的字符（如制表符、换行符、空字符），或长于登录窗口能输入的 %1 个字符，"
-                              "管理员登录没有设置。")
-                   .arg(kLoginBoxLength)
-            << Qt::endl;
+        err << untypeable(QStringLiteral("密码")) << Qt::endl;
         return 1;
     }
     if (!SaveSettings(Store::App, Store::Db,

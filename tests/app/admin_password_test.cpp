@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "app/program.h"
 #include "app/setup.h"
+#include "platform/db.h"
 #include "platform/settings.h"
 #include "support/db_fixture.h"
 #include <QCoreApplication>
@@ -31,16 +32,17 @@ struct CommandRun {
 // `typed`: what the administrator types at the password prompt, line end included. `mayNotWrite`:
 // run as a user who may write no file or folder of another's (the superuser too, without the
 // rights that pass over a file's owner and mode).
+QString program() { return QCoreApplication::applicationDirPath() + "/../veltrane"; }
+
 CommandRun setAdminPassword(const QString& user, const QByteArray& typed, bool mayNotWrite = false)
 {
-    const QString exe = QCoreApplication::applicationDirPath() + "/../veltrane";
     QProcess p;
     if (mayNotWrite && ::geteuid() == 0)
         p.setChildProcessModifier([] {
             for (int right : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
                 ::prctl(PR_CAPBSET_DROP, right, 0, 0, 0);
         });
-    p.start(exe, {"--set-admin-password", user});
+    p.start(program(), {"--set-admin-password", user});
     if (!p.waitForStarted())
         return {};
     p.write(typed);
@@ -114,6 +116,29 @@ TEST_F(AdminPasswordCommandTest, RunBeforeTheFirstStartItsAdministratorJoinsTheS
     EXPECT_EQ(shown8(identityFields().value(0)), "超级用户");
     ASSERT_NE(MainWindow::instance(), nullptr);
     EXPECT_GT(gConn.scalar("SELECT COUNT(*) FROM 员工档案").toInt(), 0);
+}
+
+// The same before `veltrane --init-db --demo`: it says the file names no database, and makes it.
+TEST_F(AdminPasswordCommandTest, RunBeforeInitDbItsAdministratorJoinsTheSettingsInitDbWrites)
+{
+    ASSERT_EQ(setAdminPassword("newadmin", "Adm1n!pw\n").code, 0);
+    QProcess init;
+    init.start(program(), {"--init-db", "--demo"});
+    ASSERT_TRUE(init.waitForFinished(60000));
+    const QString err = QString::fromUtf8(init.readAllStandardError());
+    ASSERT_EQ(init.exitCode(), 0) << shown8(err);
+    EXPECT_EQ(shown8(err), shown8("设置文件 " + settingsFile(Store::App) + " 中没有数据库的设置。\n"
+                                  "已在这个设置文件中写入默认设置，数据库为内嵌数据库 " + Setup::defaultDatabaseFile()
+                                  + "；要使用数据库服务器，请在该文件的 [DBConfig] 中设置后重新运行。\n"));
+    EXPECT_EQ(shown8(Store::get(Store::Db, "DBname")), shown8(Setup::defaultDatabaseFile()));
+    EXPECT_TRUE(AdminLogin::matches("newadmin", "Adm1n!pw"));
+    ConnectionSettings s;
+    s.database = Setup::defaultDatabaseFile();
+    s.mustExist = true;
+    Connection c;
+    ASSERT_TRUE(c.open(s));
+    EXPECT_GT(c.scalar("SELECT COUNT(*) FROM 员工档案").toInt(), 0);
+    c.close();
 }
 
 TEST_F(AdminPasswordCommandTest, ASettingsFileItMayNotWriteIsNamedAndLeftAsItWas)
