@@ -1,6 +1,7 @@
 // veltrane --set-admin-password, the program itself run as an administrator runs it: it says it
 // stored the administrator only when the settings file reads it back, refuses what the login
 // window can never type, and run before the first start it leaves that start its database.
+#include "first_start_fixture.h"
 #include "support/ui_actions.h"
 #include "app/admin_login.h"
 #include "app/connection.h"
@@ -78,16 +79,7 @@ void makeAnothersSettings(bool another)
 std::string shown8(const QString& s) { return s.toStdString(); }
 }
 
-class AdminPasswordCommandTest : public UiTest {
-protected:
-    void TearDown() override
-    {
-        delete MainWindow::instance();
-        gConn.close();
-        Program::reset();
-        UiTest::TearDown();
-    }
-};
+class AdminPasswordCommandTest : public FirstStartTest {};
 
 TEST_F(AdminPasswordCommandTest, RunBeforeTheFirstStartItsAdministratorJoinsTheSettingsThatStartMakes)
 {
