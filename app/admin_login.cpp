@@ -62,7 +62,8 @@ bool parse(const QString& stored, Parsed* out)
     out->iterations = parts.value(1).toInt(&ok);
     out->salt = QByteArray::fromBase64(parts.value(2).toLatin1());
     out->key = QByteArray::fromBase64(parts.value(3).toLatin1());
-    return parts.size() == 4 && ok && out->iterations >= AdminLogin::MinIterations && !out->salt.isEmpty()
+    return parts.size() == 4 && ok && out->iterations >= AdminLogin::MinIterations
+        && out->iterations <= AdminLogin::MaxIterations && !out->salt.isEmpty()
         && !out->key.isEmpty();
 }
 }

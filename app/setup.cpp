@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QTranslator>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
 #include <termios.h>
 #include <unistd.h>
@@ -53,13 +54,36 @@ QString readSecretLine(QTextStream& in)
     }
     return line;
 }
+
+// The login window's boxes drop every control character typed or pasted (a tab or a line break
+// becomes a blank) and hold as much as a one-line box does: a text outside that is never typed.
+constexpr int kLoginBoxLength = 32767;
+bool typeableAtLogin(const QString& text)
+{
+    return text.size() <= kLoginBoxLength
+        && std::none_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+}
+
+// What the command says of a user code or password it refuses as untypeable.
+QString untypeable(const QString& what)
+{
+    return QStringLiteral("%1中有登录时无法输入的字符（如制表符、换行符、空字符），或长于登录窗口能输入的 %2 个字符，"
+                          "管理员登录没有设置。")
+        .arg(what)
+        .arg(kLoginBoxLength);
+}
+
+QString unwritableSettings()
+{
+    return QStringLiteral("设置文件 %1 不能写入（请检查它和它所在文件夹的权限）。").arg(QDir::toNativeSeparators(settingsFile(Store::App)));
+}
 }
 
 QString Setup::defaultDatabaseFile() { return DatabaseFolder() + "/veltrane.db"; }
 
 QString Setup::moveDatabaseToOwnFolder()
 {
-    const bool configured = settingsExist(Store::App);
+    const bool configured = databaseConfigured();
     QString file = AppPath() + "/veltrane.db";
     if (configured) {
         const QString driver = Store::get(Store::Db, "Driver").trimmed().toLower();
@@ -102,8 +126,7 @@ QString Setup::moveDatabaseToOwnFolder()
     if (!QDir().rename(source, target))
         return failed + QStringLiteral("。");
     if (configured) {
-        SaveSetting(Store::App, Store::Db, "DBname", target);
-        if (Store::get(Store::Db, "DBname") != target) {
+        if (!SaveSetting(Store::App, Store::Db, "DBname", target)) {
             QDir().rename(target, source);
             return failed + QStringLiteral("：设置文件不能写入。");
         }
@@ -112,22 +135,33 @@ QString Setup::moveDatabaseToOwnFolder()
     return {};
 }
 
-void Setup::writeDefaultSettings(const QString& databaseFile)
+bool Setup::databaseConfigured()
 {
-    const QList<QPair<QString, QString>> db = {
+    const QStringList keys = SettingKeys(Store::App, Store::Db);
+    return std::any_of(keys.begin(), keys.end(),
+                       [](const QString& k) { return k != AdminLogin::UserKey && k != AdminLogin::PasswordKey; });
+}
+
+bool Setup::writeDefaultSettings(const QString& databaseFile)
+{
+    QList<QPair<QString, QString>> db = {
         {"Driver", "sqlite"}, {"Svr", ""}, {"Port", ""}, {"UID", ""}, {"PWD", ""},
         {"DBname", databaseFile}, {"Edition", ""}, {"Options", ""}, {"ReadOnlyUID", ""}, {"ReadOnlyPWD", ""},
-        {AdminLogin::UserKey, ""}, {AdminLogin::PasswordKey, ""},
     };
-    for (const auto& [key, value] : db)
-        SaveSetting(Store::App, Store::Db, key, value);
-    SaveSetting(Store::App, Store::Company, "Name", QStringLiteral("示范物业管理有限公司"));
-    SaveSetting(Store::App, Store::Company, "Name_ENG", QStringLiteral("Demo Property Management Co., Ltd."));
+    // An administrator set before the first start stays set.
+    const QStringList present = SettingKeys(Store::App, Store::Db);
+    for (const QString& key : {AdminLogin::UserKey, AdminLogin::PasswordKey})
+        if (!present.contains(key))
+            db.append({key, QString()});
+    return SaveSettings(Store::App, Store::Db, db)
+        && SaveSettings(Store::App, Store::Company,
+                        {{"Name", QStringLiteral("示范物业管理有限公司")},
+                         {"Name_ENG", QStringLiteral("Demo Property Management Co., Ltd.")}});
 }
 
 QString Setup::ensureFirstStart()
 {
-    if (settingsExist(Store::App))
+    if (databaseConfigured())
         return {};
     const QString file = defaultDatabaseFile();
     if (!QFile::exists(file)) {
@@ -150,7 +184,8 @@ QString Setup::ensureFirstStart()
         }
         c.close();
     }
-    writeDefaultSettings(file);
+    if (!writeDefaultSettings(file))
+        return unwritableSettings();
     return {};
 }
 
@@ -159,15 +194,23 @@ int Setup::initDatabase(bool demo, QTextStream& out, QTextStream& err)
     const QString moveNote = moveDatabaseToOwnFolder();
     if (!moveNote.isEmpty())
         err << moveNote << Qt::endl;
-    if (!settingsExist(Store::App)) {
+    if (!databaseConfigured()) {
         // Said plainly: a settings file put elsewhere is not read, and the database built here is
         // the embedded one, not the server the administrator meant.
-        writeDefaultSettings(defaultDatabaseFile());
-        err << QStringLiteral("没有找到设置文件 ") << settingsFile(Store::App)
-            << QStringLiteral("（VELTRANE_CONFIG_DIR 指的是存放 %1 的文件夹本身）。").arg(QFileInfo(settingsFile(Store::App)).fileName())
-            << Qt::endl
-            << QStringLiteral("已新建这个设置文件，数据库为内嵌数据库 ") << defaultDatabaseFile()
-            << QStringLiteral("；要使用数据库服务器，请在该文件的 [DBConfig] 中设置后重新运行。") << Qt::endl;
+        const bool existed = settingsExist(Store::App);
+        if (!writeDefaultSettings(defaultDatabaseFile())) {
+            err << unwritableSettings() << Qt::endl;
+            return 1;
+        }
+        if (existed)
+            err << QStringLiteral("设置文件 ") << settingsFile(Store::App) << QStringLiteral(" 中没有数据库的设置。") << Qt::endl
+                << QStringLiteral("已在这个设置文件中写入默认设置，数据库为内嵌数据库 ");
+        else
+            err << QStringLiteral("没有找到设置文件 ") << settingsFile(Store::App)
+                << QStringLiteral("（VELTRANE_CONFIG_DIR 指的是存放 %1 的文件夹本身）。").arg(QFileInfo(settingsFile(Store::App)).fileName())
+                << Qt::endl
+                << QStringLiteral("已新建这个设置文件，数据库为内嵌数据库 ");
+        err << defaultDatabaseFile() << QStringLiteral("；要使用数据库服务器，请在该文件的 [DBConfig] 中设置后重新运行。") << Qt::endl;
     }
     ConnectionSettings s = connectionSettingsFromStore();
     if (s.driver == DbDriver::Sqlite && !s.database.isEmpty() && !QFileInfo::exists(s.database))
@@ -215,14 +258,25 @@ int Setup::setAdminPassword(const QString& user, QTextStream& in, QTextStream& o
         err << QStringLiteral("用法：veltrane --set-admin-password 用户名") << Qt::endl;
         return 2;
     }
+    if (!typeableAtLogin(user)) {
+        err << untypeable(QStringLiteral("用户名")) << Qt::endl;
+        return 1;
+    }
     err << QStringLiteral("密码：") << Qt::flush;
     const QString password = readSecretLine(in);
     if (password.isEmpty()) {
         err << QStringLiteral("密码不能为空!") << Qt::endl;
         return 1;
     }
-    SaveSetting(Store::App, Store::Db, AdminLogin::UserKey, user);
-    SaveSetting(Store::App, Store::Db, AdminLogin::PasswordKey, AdminLogin::hashPassword(password));
+    if (!typeableAtLogin(password)) {
+        err << untypeable(QStringLiteral("密码")) << Qt::endl;
+        return 1;
+    }
+    if (!SaveSettings(Store::App, Store::Db,
+                      {{AdminLogin::UserKey, user}, {AdminLogin::PasswordKey, AdminLogin::hashPassword(password)}})) {
+        err << unwritableSettings() << QStringLiteral("管理员登录没有设置。") << Qt::endl;
+        return 1;
+    }
     out << QStringLiteral("已设置管理员登录：") << user << Qt::endl;
     return 0;
 }

@@ -22,7 +22,7 @@ QString GetSetting(const QString& app, const QString& section, const QString& ke
     return s.value(section + "/" + key, def).toString();
 }
 
-void SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
+bool SaveSettings(const QString& app, const QString& section, const QList<QPair<QString, QString>>& values)
 {
     QDir().mkpath(settingsDir());
     const QString path = settingsFile(app);
@@ -34,8 +34,30 @@ void SaveSetting(const QString& app, const QString& section, const QString& key,
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     {
         QSettings s(path, QSettings::IniFormat);
-        s.setValue(section + "/" + key, value);
+        for (const auto& [key, value] : values)
+            s.setValue(section + "/" + key, value);
         s.sync();
     }
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    // The toolkit keeps a value it could not write among the file's values for the process, and
+    // says so only by its status: a new reader of the file reports the failed write again.
+    QSettings back(path, QSettings::IniFormat);
+    if (back.status() != QSettings::NoError)
+        return false;
+    for (const auto& [key, value] : values)
+        if (!back.contains(section + "/" + key) || back.value(section + "/" + key).toString() != value)
+            return false;
+    return true;
+}
+
+bool SaveSetting(const QString& app, const QString& section, const QString& key, const QString& value)
+{
+    return SaveSettings(app, section, {{key, value}});
+}
+
+QStringList SettingKeys(const QString& app, const QString& section)
+{
+    QSettings s(settingsFile(app), QSettings::IniFormat);
+    s.beginGroup(section);
+    return s.childKeys();
 }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -101,7 +102,9 @@ TEST_F(ConnectionLossTest, ALossInsideATransactionIsNotReconnectedUntilItEnds)
 
 TEST_F(ConnectionLossTest, EveryTryWhileTheServerIsDownIsOneLogLine)
 {
+    // The log in a program folder of the case's own; the test program's own again after it.
     QTemporaryDir home;
+    const auto back = qScopeGuard([was = qgetenv("VELTRANE_HOME")] { qputenv("VELTRANE_HOME", was); });
     qputenv("VELTRANE_HOME", home.path().toLocal8Bit());
     ASSERT_TRUE(server.stop());
     // The user tries again while the server is still down, then once more.
@@ -111,7 +114,6 @@ TEST_F(ConnectionLossTest, EveryTryWhileTheServerIsDownIsOneLogLine)
     QFile log(dbErrorLogFile());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(log.readAll()).split("\r\n", Qt::SkipEmptyParts);
-    qunsetenv("VELTRANE_HOME");
     ASSERT_EQ(lines.size(), 3) << lines.join("|").toStdString();
     for (const QString& line : lines) {
         const QStringList fields = line.split('\t');

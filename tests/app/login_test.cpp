@@ -6,6 +6,7 @@
 #include "platform/settings.h"
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
 #include <QListWidget>
 #include <QTest>
 
@@ -345,6 +346,42 @@ TEST_F(LoginTest, ClearTextOrWeakAdministratorPasswordIsRefusedNamingTheCommand)
     logIn("0101", "123456");
     EXPECT_TRUE(dialogs->messages.isEmpty());
     EXPECT_EQ(identity()[0], "0101");
+}
+
+// A stored round count beyond reason (hand-edited) is a damaged setting: the administrator is told
+// to set the password anew, and no login waits on working it out, a staff member's neither.
+TEST_F(LoginTest, ARoundCountBeyondReasonIsADamagedSettingThatSlowsNoLogin)
+{
+    const QString salt = "AAECAwQFBgcICQoLDA0ODw==", key = "OXeFadY/kpGsiLq9tDYOxgko1QEEQ0uijDKZWOvqK+o=";
+    const auto stored = [&](int rounds) { return QStringList{"pbkdf2-sha256", QString::number(rounds), salt, key}.join('$'); };
+    EXPECT_TRUE(AdminLogin::usableHash(stored(AdminLogin::MaxIterations)));
+    EXPECT_FALSE(AdminLogin::usableHash(stored(AdminLogin::MaxIterations + 1)));
+    EXPECT_FALSE(AdminLogin::usableHash(stored(600000000)));
+
+    SaveSetting(Store::App, Store::Db, AdminLogin::UserKey, "admin");
+    SaveSetting(Store::App, Store::Db, AdminLogin::PasswordKey, stored(600000000));
+    const auto typeIn = [](const QString& user, const QString& password) {
+        LoginWindow* f = Forms::load<LoginWindow>();
+        f->userBox->setFocus();
+        ui::type(f->userBox, user);
+        ui::type(f->passwordBox, password);
+        ui::press(f->okButton);
+        return f;
+    };
+    // (working 600,000,000 rounds out takes minutes; a login, seconds at most)
+    QElapsedTimer took;
+    took.start();
+    typeIn("0101", "123456");
+    EXPECT_LT(took.elapsed(), 20000);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->texts().join('|').toStdString();
+    expectPostTakenAndEndSession("工程部经理");
+
+    took.restart();
+    LoginWindow* f = typeIn("admin", "正确的密码");
+    EXPECT_LT(took.elapsed(), 20000);
+    EXPECT_EQ(dialogs->texts(), QStringList{AdminLogin::UnusableMessage});
+    EXPECT_EQ(MainWindow::instance(), nullptr);
+    f->Unload();
 }
 
 class LauncherTest : public AppTest {

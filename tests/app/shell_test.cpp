@@ -1,4 +1,5 @@
 #include "app/about_window.h"
+#include "first_start_fixture.h"
 #include "support/ui_actions.h"
 #include "app/admin_login.h"
 #include "app/banner.h"
@@ -115,16 +116,6 @@ TEST_F(MainWindowLookTest, AboutBoxShowsVersionAndCompany)
     EXPECT_EQ(Forms::instance<AboutWindow>(), nullptr);
 }
 
-class FirstStartTest : public UiTest {
-protected:
-    void TearDown() override
-    {
-        delete MainWindow::instance();
-        gConn.close();
-        Program::reset();
-        UiTest::TearDown();
-    }
-};
 
 TEST_F(FirstStartTest, NewUserCanLogInAtOnce)
 {
