@@ -76,3 +76,35 @@ TEST_F(ReceptionTest, ATimeTheProgramCannotShowIsToldAndKeptByASave)
                       {testorders::at(13, 8), QString("00000008")});
     }
 }
+
+// 派工日期 holding what is no time (an integer another program wrote as a Unix time, or a time the
+// program cannot show) is a dispatch as the save's guard reads it: the list shows the request
+// dispatched with the stored value on hover, and 确定 and 派工 stay grey instead of being refused
+// as if another desk had dispatched it meanwhile.
+TEST_F(ReceptionTest, ADispatchTimeThatIsNoTimeShowsTheRequestDispatched)
+{
+    QList<QVariant> values = {QString("infinity")};
+    if (!testingOnPostgres())
+        values.prepend(qint64(1700000000));
+    for (const QVariant& v : values) {
+        SCOPED_TRACE(v.toString().toStdString());
+        gConn.execute("UPDATE PG派工单 SET 派工日期 = ?, 派工人 = ?, 维修人 = ? WHERE 编号 = ?",
+                      {v, QString("张伟"), QString("0104"), QString("00000008")});
+        open();
+        FlexGrid* g = w->workList;
+        const int row = rowOf("00000008");
+        ASSERT_GT(row, 0);
+        EXPECT_EQ(w->rowState(row), 1);
+        ui::hover(g->viewport(), g->cellRect(row, 12).center());
+        EXPECT_EQ(QToolTip::text(), "派工时间不是有效的日期时间：" + v.toString());
+        click("00000008");
+        EXPECT_FALSE(w->requestPanel->saveButton->isEnabled());
+        EXPECT_FALSE(w->requestPanel->dispatchButton->isEnabled());
+        // Clicked all the same, it does nothing.
+        for (int click = 0; click < 2; ++click)
+            ui::mouseClick(w->requestPanel->saveButton, w->requestPanel->saveButton->rect().center());
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        EXPECT_EQ(storedText("00000008", "派工日期"), v.toString());
+        w->Unload();
+    }
+}
