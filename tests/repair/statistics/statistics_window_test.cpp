@@ -481,6 +481,47 @@ TEST_F(RepairStatisticsTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredT
     closeForm(f);
 }
 
+// A stored time the list shows empty (no real date, or one the program cannot show) goes to the
+// workbook as the database stores it, in its column: nothing is left out without a word, and the
+// other cells stay as the list shows them.
+TEST_F(RepairStatisticsTest, ExportWritesTheStoredTextOfATimeTheListCannotShow)
+{
+    using testorders::at;
+    testorders::add("00000001", {{"报修时间", at(12, 8)}, {"派工日期", at(12, 8, 10)}});
+    testorders::add("00000002", {{"报修时间", at(12, 9)}});
+    // Texts each database keeps in its time columns, as it hands them back.
+    gConn.execute("UPDATE PG派工单 SET 预约时间 = ?, 派工日期 = ?, 回访时间 = ? WHERE 编号 = ?",
+                  {QString("infinity"), QString("4713-01-01 00:00:00 BC"), QString("294276-12-31 23:59:59"), "00000001"});
+    auto* f = open();
+    press(f->searchButton);
+    ASSERT_EQ(f->orderGrid->Rows(), 3);
+    expectTimeTips(f->orderGrid, {{1, W::ColAppointment, "预约时间不是有效的日期时间：infinity"},
+                                  {1, W::ColDispatched, "派工时间不是有效的日期时间：4713-01-01 00:00:00 BC"},
+                                  {1, W::ColVisited, "回访时间不是有效的日期时间：294276-12-31 23:59:59"}});
+    press(f->exportButton);
+    auto* x = Forms::instance<ExportWindow>();
+    ASSERT_NE(x, nullptr);
+    const QString path = dir->path() + "/统计.xlsx";
+    x->fileBox->setText(path);
+    press(x->okButton);
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+    const XlsxRead book = readXlsx(path);
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    const struct {
+        const char* cell;
+        const char* text;
+    } cells[] = {
+        {"K5", "infinity"}, {"M5", "4713-01-01 00:00:00 BC"}, {"R5", "294276-12-31 23:59:59"},
+        {"H5", "2026-12-12 08:00"}, {"M6", "未派工"}, {"R6", "未回访"},
+    };
+    for (const auto& c : cells) {
+        EXPECT_EQ(book.text(c.cell), QString::fromUtf8(c.text)) << c.cell;
+        EXPECT_FALSE(book.cells[c.cell].isNumber) << c.cell;
+    }
+    EXPECT_FALSE(book.has("K6") && !book.text("K6").isEmpty());
+    closeForm(f);
+}
+
 TEST_F(RepairStatisticsTest, AListOfManyOrdersShowsEachOnceInOrderAndARefillLeavesNoneOfTheFormer)
 {
     using testorders::at;
