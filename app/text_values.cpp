@@ -86,7 +86,8 @@ void tipStoredTimes(FlexGrid* g, int row, const ImpossibleTimes& impossible, con
     if (impossible.isEmpty() && !g->hasCellToolTips())
         return;
     for (const StoredTimeCell& c : cells)
-        g->setCellToolTip(row, c.col, impossibleTimeTip(impossible, g->TextMatrix(0, c.col), c.stored));
+        g->setCellToolTip(row, c.col, impossibleTimeTip(impossible, g->TextMatrix(0, c.col), c.stored),
+                          impossible.isEmpty() ? QString() : impossible.value(QString::fromUtf8(c.stored)));
 }
 
 QString storedTimeTip(const QString& caption, const QVariant& v)

@@ -39,7 +39,8 @@ QDateTime storedTime(const RowCursor& r, int c, const char* column, ImpossibleTi
 // The hover text of a box or cell showing the stored `column`: empty unless it was impossible.
 QString impossibleTimeTip(const ImpossibleTimes& impossible, const QString& caption, const char* column);
 // The cells of a list line that show stored times: grid column and stored column. Each gets the
-// hover text of an impossible one (caption: the column's header) or loses an earlier one.
+// hover text of an impossible one (caption: the column's header), with the stored text for a
+// copy of the list (a workbook) to write in its place, or loses an earlier one.
 struct StoredTimeCell {
     int col;
     const char* stored;

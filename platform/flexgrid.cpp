@@ -949,14 +949,18 @@ void FlexGrid::setCellLookSource(std::function<CellLook(int row, int col)> sourc
 }
 
 void FlexGrid::lookChanged(int row, int col) { m_model->cellChanged(row, col); }
-void FlexGrid::setCellToolTip(int row, int col, const QString& tip)
+void FlexGrid::setCellToolTip(int row, int col, const QString& tip, const QString& stored)
 {
     if (tip.isEmpty())
         m_model->toolTips.remove(m_model->key(row, col));
     else
-        m_model->toolTips[m_model->key(row, col)] = tip;
+        m_model->toolTips[m_model->key(row, col)] = {tip, stored};
 }
-QString FlexGrid::CellToolTip(int row, int col) const { return m_model->toolTips.value(m_model->key(row, col)); }
+QString FlexGrid::CellToolTip(int row, int col) const { return m_model->toolTips.value(m_model->key(row, col)).tip; }
+QString FlexGrid::CellStoredText(int row, int col) const
+{
+    return m_model->toolTips.isEmpty() ? QString() : m_model->toolTips.value(m_model->key(row, col)).stored;
+}
 bool FlexGrid::hasCellToolTips() const { return !m_model->toolTips.isEmpty(); }
 void FlexGridModel::setRowColor(QHash<int, QColor>& colors, int row, const QColor& c)
 {

@@ -123,8 +123,11 @@ public:
     void setCellPicture(int row, int col, const QPixmap& p);
     QPixmap CellPicture(int row, int col) const;
     // A cell's own tooltip (empty: none); it is shown instead of the whole text of a cut cell.
-    void setCellToolTip(int row, int col, const QString& tip);
+    // `stored`: the stored text of a value the cell cannot show and the tooltip tells (a stored
+    // time that is no real date), which a copy of the grid (a workbook) writes in its place.
+    void setCellToolTip(int row, int col, const QString& tip, const QString& stored = {});
     QString CellToolTip(int row, int col) const;
+    QString CellStoredText(int row, int col) const;
     bool hasCellToolTips() const;
     // What a data cell without a colour or picture of its own shows, worked out by the host from
     // what it holds (a grid of many thousand painted cells then stores none of them). An invalid
@@ -337,7 +340,10 @@ private:
     QHash<qint64, QColor> foreColors;
     QHash<qint64, QPixmap> pictures;
     QHash<qint64, bool> bold;
-    QHash<qint64, QString> toolTips;
+    struct CellTip {
+        QString tip, stored;
+    };
+    QHash<qint64, CellTip> toolTips;
     QHash<int, QColor> rowBack;
     int rowBackFrom = 0;                // first column that row colours paint
     QHash<int, QColor> rowFore;

@@ -354,7 +354,7 @@ RowGrid<OrderRow>::Columns orderColumns(int lastShown, bool submittedPicture)
     // Reception sees a request waiting upstairs by when it was handed up.
     if (submittedPicture)
         out[OrderCol::Dispatched].write = [](const OrderRow& r, QString& s) {
-            if (r.submittedAt.isValid() && !r.dispatchedAt.isValid()) {
+            if (r.isSubmitted() && !r.isDispatched()) {
                 writeOrderListTime(s, r.submittedAt);
                 s.prepend(QStringLiteral("提交"));
             } else {
@@ -570,11 +570,11 @@ OrderGrid::OrderGrid(FlexGrid* grid, int lastShown, bool submittedPicture, int l
 
 int OrderGrid::pictureKind(const OrderRow& r) const
 {
-    if (r.voidedAt.isValid())
+    if (r.isVoided())
         return -1;
-    if (!r.dispatchedAt.isValid())
-        return m_submittedPicture && r.submittedAt.isValid() ? 3 : 0;
-    return r.closedAt.isValid() ? 2 : 1;
+    if (!r.isDispatched())
+        return m_submittedPicture && r.isSubmitted() ? 3 : 0;
+    return r.hasClosedTime() ? 2 : 1;
 }
 
 void OrderGrid::decorate(int gridRow, const OrderRow& r)
@@ -588,6 +588,7 @@ void OrderGrid::decorate(int gridRow, const OrderRow& r)
     } else {
         OrderRow before = r;
         before.voidedAt = {};
+        before.impossibleTimes.remove(QStringLiteral("撤消时间"));
         g->setCellPicture(gridRow, OrderCol::State, stagePictureOf(pictureKind(before)));
     }
     g->setRowData(gridRow, kind);

@@ -48,14 +48,14 @@ const OrderFields<ConfirmOrder>& confirmFields()
 
 OrderStage OrderRow::stage() const
 {
-    if (voidedAt.isValid())
+    if (isVoided())
         return OrderStage::Void;
-    if (closed || closedAt.isValid())
+    if (closed || hasClosedTime())
         return OrderStage::Closed;
-    if (dispatchedAt.isValid())
+    if (isDispatched())
         return OrderStage::Dispatched;
     // The 由上级派工 tick alone is only the desk's choice: the order waits upstairs once handed up.
-    if (submittedAt.isValid())
+    if (isSubmitted())
         return OrderStage::Submitted;
     return OrderStage::New;
 }

@@ -30,11 +30,24 @@ struct OrderRow {
     // column (报修时间 ...): the time above stays invalid, the list shows the text in a tooltip.
     ImpossibleTimes impossibleTimes;
 
-    // The stage the filled columns tell (void first, then closed, dispatched, submitted).
+    // The stage the filled columns tell (void first, then closed, dispatched, submitted). A time
+    // column is filled as the stage guards read it (IS NOT NULL): by a real time, or by anything
+    // else another program stored there (a text that is no real date, an integer), which the
+    // lists tell on hover.
     OrderStage stage() const;
+    bool isVoided() const { return holds(voidedAt, "撤消时间"); }
+    bool isDispatched() const { return holds(dispatchedAt, "派工日期"); }
+    bool isSubmitted() const { return holds(submittedAt, "提交上级派工日期"); }
+    bool hasClosedTime() const { return holds(closedAt, "销单日期"); }
     // "维保单位", "工号 姓名" or empty when nobody is assigned.
     QString repairmanText() const;
     bool operator==(const OrderRow&) const = default;
+
+private:
+    bool holds(const QDateTime& t, const char* column) const
+    {
+        return t.isValid() || (!impossibleTimes.isEmpty() && impossibleTimes.contains(QString::fromUtf8(column)));
+    }
 };
 
 // Its members all move as plain bytes, so a growing list moves rows without copying texts.

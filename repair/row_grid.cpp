@@ -346,13 +346,19 @@ QString AmountCells::amount(const QVariant& stored)
         case QMetaType::Double: key = {QMetaType::Double, std::bit_cast<quint64>(stored.toDouble())}; break;
         case QMetaType::Int:
         case QMetaType::LongLong: key = {QMetaType::LongLong, quint64(stored.toLongLong())}; break;
-        default: return widgets::amountText(stored);   // a decimal's text: as it comes
+        default: return widgets::noAmount(stored) ? QString() : widgets::amountText(stored);   // a decimal's text: as it comes
         }
     }
-    return m_amounts.of(key, [&] { return widgets::amountText(stored); });
+    return m_amounts.of(key, [&] { return widgets::noAmount(stored) ? QString() : widgets::amountText(stored); });
 }
 
 QString AmountCells::total(const QString& first, const QString& second)
 {
     return m_totals.of(SameTexts<2>{{first, second}}, [&] { return widgets::amountSum(first, second); });
+}
+
+QString AmountCells::total(const QVariant& firstStored, const QVariant& secondStored, const QString& first,
+                           const QString& second)
+{
+    return widgets::noAmount(firstStored) || widgets::noAmount(secondStored) ? QString() : total(first, second);
 }

@@ -207,11 +207,13 @@ private:
 };
 
 // A list's amount cells: a stored amount as widgets::amountText shows it, and a line's total of
-// two amounts as shown (widgets::amountSum), each made once for the amounts that repeat.
+// two amounts as shown (widgets::amountSum), each made once for the amounts that repeat. A stored
+// value that is no number (widgets::noAmount) shows empty, and so does a total of it.
 class AmountCells {
 public:
     QString amount(const QVariant& stored);
     QString total(const QString& first, const QString& second);
+    QString total(const QVariant& firstStored, const QVariant& secondStored, const QString& first, const QString& second);
 private:
     // A number by its type and its very bits (-0 is not 0); other values are not kept.
     struct Key {
@@ -241,6 +243,9 @@ struct ListColumn {
     // Instead of `text`: writes the cell from the texts of the cells before it in the line
     // (left[c] for column c), e.g. a sum of two amounts shown beside it, not formatted again.
     void (*fromCells)(const Row&, const QString* const* left, QString& into) = nullptr;
+    // The hover text of a cell that cannot show what its row holds (empty: none), e.g.
+    // widgets::unshownAmountTip() of a stored amount that is no number.
+    QString (*tip)(const Row&) = nullptr;
 };
 
 template <class Row>
@@ -258,6 +263,7 @@ public:
             m_field.push_back(c.field);
             m_write.push_back(c.write);
             m_fromCells.push_back(c.fromCells);
+            m_tip.push_back(c.tip);
         }
     }
 
@@ -587,12 +593,20 @@ private:
             line.at[c] = &line.made[c];
         }
         putCells(gridRow, line.at);
+        for (size_t c = 0; c < n; ++c)
+            if (m_tip[c]) {
+                const QString tip = m_tip[c](r);
+                // Nothing to do on a line without one while the grid has no tooltips at all.
+                if (!tip.isEmpty() || m_grid->hasCellToolTips())
+                    m_grid->setCellToolTip(gridRow, int(c), tip);
+            }
         decorate(gridRow, r);
     }
     std::vector<std::function<QString(const Row&)>> m_text;
     std::vector<QString Row::*> m_field;
     std::vector<void (*)(const Row&, QString&)> m_write;
     std::vector<void (*)(const Row&, const QString* const*, QString&)> m_fromCells;
+    std::vector<QString (*)(const Row&)> m_tip;
     QList<Row> m_rows;   // line 1 is m_rows[0]
     bool m_idsOnly = false;        // streamIds(): only m_ids kept
     std::vector<qint64> m_ids;     // line 1 is m_ids[0]

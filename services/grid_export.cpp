@@ -214,7 +214,12 @@ bool writeGridWorkbook(const QString& path, const GridSheet& sheet, QString* err
             const QByteArrayView text = grid.TextMatrixUtf8(r, source[k]);
             bool ok;
             double number;
-            if (cleared || text.isEmpty())
+            // A stored value the list cannot show (a time that is no real date) shows empty with
+            // its text on hover: the sheet holds that text, as the database stores it.
+            const QString stored = text.isEmpty() && r >= fixedRows ? grid.CellStoredText(r, source[k]) : QString();
+            if (!stored.isEmpty())
+                ok = w.writeText(sheetRow, k, stored, f);
+            else if (cleared || text.isEmpty())
                 ok = w.writeBlank(sheetRow, k, f);
             else if (numberColumn[k] && sheetNumber(QString::fromUtf8(text), number))
                 ok = w.writeNumber(sheetRow, k, number, f);

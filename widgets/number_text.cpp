@@ -3,7 +3,9 @@
 #include "platform/vb.h"
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 #include <string>
 
 namespace widgets {
@@ -131,7 +133,133 @@ QString amountText(const QVariant& v)
     return ok ? plainNumber(d) : v.toString();
 }
 
+bool noAmount(const QVariant& stored)
+{
+    if (stored.isNull() || !stored.isValid())
+        return false;
+    switch (stored.typeId()) {
+    case QMetaType::Double: return !std::isfinite(stored.toDouble());
+    case QMetaType::Int: case QMetaType::LongLong: return false;
+    default: break;
+    }
+    const QString t = stored.toString().trimmed();
+    if (t.isEmpty() || plainDecimal(t))
+        return false;
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    return !ok || !std::isfinite(d);
+}
+
+QString unshownAmountTip(const QString& caption, const QVariant& stored)
+{
+    return noAmount(stored) ? caption + QStringLiteral("不是有效的金额：") + stored.toString() : QString();
+}
+
 namespace {
+// A plain decimal as its sign and its digits at `scale` decimals, the lowest digit first.
+struct LongDecimal {
+    bool below = false;
+    std::vector<int> digits;
+};
+
+LongDecimal longDecimal(QStringView t, int scale)
+{
+    LongDecimal d;
+    d.below = t.startsWith(u'-');
+    const qsizetype point = t.indexOf(u'.');
+    const QStringView whole = t.mid(d.below ? 1 : 0, (point < 0 ? t.size() : point) - (d.below ? 1 : 0));
+    const QStringView decimals = point < 0 ? QStringView() : t.mid(point + 1);
+    for (int i = scale - 1; i >= 0; --i)
+        d.digits.push_back(i < decimals.size() ? decimals[i].digitValue() : 0);
+    for (qsizetype i = whole.size() - 1; i >= 0; --i)
+        d.digits.push_back(whole[i].digitValue());
+    return d;
+}
+
+// |a| compared with |b|: -1, 0 or 1.
+int compareDigits(const std::vector<int>& a, const std::vector<int>& b)
+{
+    const size_t n = std::max(a.size(), b.size());
+    for (size_t i = n; i-- > 0;) {
+        const int x = i < a.size() ? a[i] : 0, y = i < b.size() ? b[i] : 0;
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+
+// The sum of plain decimals too long for 128 bits, written as amountSum() writes it.
+QString longSum(const QStringList& amounts)
+{
+    int scale = 0;
+    for (const QString& t : amounts)
+        if (const qsizetype point = t.indexOf(u'.'); point >= 0)
+            scale = std::max(scale, int(t.size() - point - 1));
+    LongDecimal sum;
+    for (const QString& t : amounts) {
+        const LongDecimal d = longDecimal(t, scale);
+        const size_t n = std::max(sum.digits.size(), d.digits.size()) + 1;
+        std::vector<int> out(n, 0);
+        const auto at = [](const std::vector<int>& v, size_t i) { return i < v.size() ? v[i] : 0; };
+        if (sum.below == d.below) {
+            int carry = 0;
+            for (size_t i = 0; i < n; ++i) {
+                const int v = at(sum.digits, i) + at(d.digits, i) + carry;
+                out[i] = v % 10;
+                carry = v / 10;
+            }
+        } else {
+            // The smaller magnitude from the larger, which gives its sign.
+            const bool dLarger = compareDigits(d.digits, sum.digits) > 0;
+            const std::vector<int>& big = dLarger ? d.digits : sum.digits;
+            const std::vector<int>& small = dLarger ? sum.digits : d.digits;
+            int borrow = 0;
+            for (size_t i = 0; i < n; ++i) {
+                int v = at(big, i) - at(small, i) - borrow;
+                borrow = v < 0;
+                out[i] = v + (borrow ? 10 : 0);
+            }
+            if (dLarger)
+                sum.below = d.below;
+        }
+        sum.digits = std::move(out);
+    }
+    // As amountText() shows it: no zeros after the last decimal, none before the first digit.
+    size_t low = 0;
+    while (scale > 0 && low < sum.digits.size() && sum.digits[low] == 0) {
+        ++low;
+        --scale;
+    }
+    size_t high = sum.digits.size();
+    while (high > low + size_t(scale) + 1 && sum.digits[high - 1] == 0)
+        --high;
+    QString text;
+    for (size_t i = high; i-- > low;) {
+        text += QChar(u'0' + sum.digits[i]);
+        if (scale > 0 && i == low + size_t(scale))
+            text += u'.';
+    }
+    const bool zero = std::all_of(sum.digits.begin() + qsizetype(low), sum.digits.begin() + qsizetype(high), [](int v) { return v == 0; });
+    return sum.below && !zero ? u'-' + text : text;
+}
+
+// The amounts from `begin` to `end` as the plain decimals sumOf() adds.
+template <class It>
+QStringList plainAmounts(It begin, It end)
+{
+    QStringList out;
+    for (It it = begin; it != end; ++it) {
+        QString t = QStringView(*it).trimmed().toString();
+        if (t.isEmpty())
+            continue;
+        if (!plainDecimal(t))
+            t = amountText(vb::Val(t));
+        if (plainDecimal(t))
+            out << t;
+    }
+    return out;
+}
+
 // Adds the amounts from `begin` to `end` (texts or views of them) as amountSum() does.
 template <class It>
 QString sumOf(It begin, It end)
@@ -139,6 +267,8 @@ QString sumOf(It begin, It end)
     using Wide = __int128;
     Wide sum = 0;
     int scale = 0;
+    // Past 128 bits the digits are added one by one.
+    const auto tooLong = [&] { return longSum(plainAmounts(begin, end)); };
     for (It it = begin; it != end; ++it) {
         // Each amount as its plain decimal (a text that is none reads as Val reads it).
         QStringView t = QStringView(*it).trimmed();
@@ -159,7 +289,7 @@ QString sumOf(It begin, It end)
                 if (decimals >= 0)
                     ++decimals;
                 if (__builtin_mul_overflow(digits, Wide(10), &digits) || __builtin_add_overflow(digits, Wide(ch.digitValue()), &digits))
-                    return QStringLiteral("#");
+                    return tooLong();
             }
         }
         decimals = qMax(decimals, 0);
@@ -167,12 +297,12 @@ QString sumOf(It begin, It end)
             digits = -digits;
         for (; scale < decimals; ++scale)
             if (__builtin_mul_overflow(sum, Wide(10), &sum))
-                return QStringLiteral("#");
+                return tooLong();
         for (int d = decimals; d < scale; ++d)
             if (__builtin_mul_overflow(digits, Wide(10), &digits))
-                return QStringLiteral("#");
+                return tooLong();
         if (__builtin_add_overflow(sum, digits, &sum))
-            return QStringLiteral("#");
+            return tooLong();
     }
     // As amountText() shows it: no zeros after the last decimal.
     for (; scale > 0 && sum % 10 == 0; --scale)

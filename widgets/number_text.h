@@ -13,8 +13,14 @@ QString twoDecimals(double v);
 // A stored amount as plain text with every digit stored ("123456789012345.6789" from a NUMERIC,
 // "123456789012345.67" from a REAL), without the zeros after its last decimal; "0" for a Null.
 QString amountText(const QVariant& v);
+// A stored amount that is no number (infinite, NaN, a text that is none, as another program may
+// store it). Lists and boxes show it empty, with unshownAmountTip() on hover; Null is no such one.
+bool noAmount(const QVariant& stored);
+// "人工费不是有效的金额：inf" for such a stored value; empty for Null and for a number.
+QString unshownAmountTip(const QString& caption, const QVariant& stored);
 // The sum of amounts as shown ("123456789012345.67" twice -> "246913578024691.34"), worked out
-// digit by digit and shown as amountText() shows an amount; an empty text counts as 0.
+// digit by digit, however many digits, and shown as amountText() shows an amount; an empty text
+// counts as 0.
 QString amountSum(const QStringList& amounts);
 // The same for two amounts (a list line's total), with no list made for them.
 QString amountSum(QStringView first, QStringView second);

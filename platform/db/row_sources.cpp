@@ -664,7 +664,13 @@ struct Connection::PgSource : RowCursor::Source {
                 return QVariant(-qInf());
             return QVariant();
         }
-        case QMetaType::QDate: return QVariant(QDate::fromString(QString::fromLatin1(s, n), Qt::ISODate));
+        // A date or time the program cannot hold ("infinity", "4713-01-01 BC", year 294276) comes
+        // as the server's text, as the embedded database hands a text that is no real date: the
+        // windows tell it where they show it and leave it stored as it is.
+        case QMetaType::QDate: {
+            const QDate d = QDate::fromString(QString::fromLatin1(s, n), Qt::ISODate);
+            return d.isValid() ? QVariant(d) : QVariant(QString::fromLatin1(s, n));
+        }
         case QMetaType::QTime: return QVariant(QTime::fromString(QString::fromLatin1(s, n), Qt::ISODate));
         case QMetaType::QDateTime: {
             QDate date;
@@ -672,13 +678,13 @@ struct Connection::PgSource : RowCursor::Source {
             if (readDateTimeText(s, n, date, time))
                 return QVariant(QDateTime(date, time));
             QString t = QString::fromLatin1(s, n);
-            if (t.size() < 10)
-                return QVariant(QDateTime());
             // A zone written "+08" as the date parser wants it: "+08:00".
-            const QChar sign = t.size() > 3 ? t[t.size() - 3] : QChar();
+            QString zoned = t;
+            const QChar sign = t.size() > 10 ? t[t.size() - 3] : QChar();
             if (sign == u'-' || sign == u'+')
-                t += QStringLiteral(":00");
-            return QVariant(QDateTime::fromString(t, Qt::ISODate).toLocalTime());
+                zoned += QStringLiteral(":00");
+            const QDateTime read = QDateTime::fromString(zoned, Qt::ISODate);
+            return read.isValid() ? QVariant(read.toLocalTime()) : QVariant(t);
         }
         case QMetaType::QByteArray: {
             size_t length = 0;

@@ -28,6 +28,7 @@
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 REGISTER_MENU_WINDOW("维修任务单完成确认", ConfirmationWindow);
@@ -44,13 +45,15 @@ QString timeText(const QDateTime& t)
     writeDashedListTime(s, t);
     return s;
 }
-QString amount(const QVariant& v) { return widgets::amountText(v); }
-// The sum of the two amounts as shown.
-QString totalOf(const QString& labour, const QString& material)
+// A stored fee as shown: empty when it is no number (told on hover).
+QString amount(const QVariant& v) { return widgets::noAmount(v) ? QString() : widgets::amountText(v); }
+// The sum of the two fees as shown; none when either is no number.
+QString total(const ConfirmOrder& o)
 {
-    return widgets::amountSum(labour, material);
+    if (widgets::noAmount(o.labour) || widgets::noAmount(o.material))
+        return {};
+    return widgets::amountSum(amount(o.labour), amount(o.material));
 }
-QString total(const ConfirmOrder& o) { return totalOf(amount(o.labour), amount(o.material)); }
 // The list's fees and totals, made once for the amounts that repeat.
 AmountCells listAmounts;
 // The list's 人工费 column; 材料费 follows it.
@@ -82,10 +85,14 @@ RowGrid<ConfirmOrder>::Columns listColumns()
         {.header = "签字", .text = [](const O& o) { return o.signedOnSite ? QStringLiteral("有") : QString(); }, .align = L, .chars = 4},
         {.header = "客户评价", .align = L, .chars = 8, .field = &O::evaluation},
         {.header = "意见和建议", .align = L, .chars = 30, .fit = ColumnFit::WrapUnits, .field = &O::advice},
-        {.header = "人工费", .align = R, .chars = 7, .write = [](const O& o, QString& s) { s = listAmounts.amount(o.labour); }},
-        {.header = "材料费", .align = R, .chars = 7, .write = [](const O& o, QString& s) { s = listAmounts.amount(o.material); }},
+        {.header = "人工费", .align = R, .chars = 7, .write = [](const O& o, QString& s) { s = listAmounts.amount(o.labour); },
+         .tip = [](const O& o) { return widgets::unshownAmountTip(QStringLiteral("人工费"), o.labour); }},
+        {.header = "材料费", .align = R, .chars = 7, .write = [](const O& o, QString& s) { s = listAmounts.amount(o.material); },
+         .tip = [](const O& o) { return widgets::unshownAmountTip(QStringLiteral("材料费"), o.material); }},
         {.header = "合计", .align = R, .chars = 8,
-         .fromCells = [](const O&, const QString* const* left, QString& s) { s = listAmounts.total(*left[kLabourCol], *left[kLabourCol + 1]); }},
+         .fromCells = [](const O& o, const QString* const* left, QString& s) {
+             s = listAmounts.total(o.labour, o.material, *left[kLabourCol], *left[kLabourCol + 1]);
+         }},
         {.header = "自理", .text = [](const O& o) { return o.paidByOwner ? QStringLiteral("是") : QString(); }, .align = L, .chars = 4},
         {.header = "发票号码", .align = L, .chars = 15, .field = &O::invoiceNumber},
         {.header = "跟随单编号", .align = L, .chars = 17, .field = &O::followUpNumber},
@@ -124,12 +131,14 @@ const Caption kCaptions[] = {
     {27, "回访人", 2640, 6420},   {28, "回访时间", 4230, 6420}, {29, "下列为回访记录", 6900, 6420},
 };
 
-// Value boxes: left, top, width, height (twips); wrap = keeps its designed size.
+// Value boxes: left, top, width, height (twips); wrap = keeps its designed size; a right-aligned
+// box (a fee) grows to the left as far as the caption `beside` it.
 struct BoxPlace {
     int index;
     int left, top, width, height;
     Qt::Alignment align;
     bool wrap;
+    int beside = -1;
 };
 const BoxPlace kBoxes[] = {
     {0, 1050, 360, 570, 255, Qt::AlignLeft, false},    {1, 3810, 360, 570, 255, Qt::AlignLeft, false},
@@ -139,8 +148,8 @@ const BoxPlace kBoxes[] = {
     {8, 1200, 2160, 1515, 255, Qt::AlignLeft, false},  {9, 3810, 2160, 1515, 255, Qt::AlignLeft, false},
     {10, 6450, 2160, 1515, 255, Qt::AlignLeft, false}, {11, 9060, 2160, 525, 255, Qt::AlignLeft, false},
     {12, 1200, 2520, 9630, 765, Qt::AlignLeft, true},  {13, 1200, 3360, 9630, 765, Qt::AlignLeft, true},
-    {14, 1200, 4200, 9630, 525, Qt::AlignLeft, true},  {15, 6360, 4800, 570, 255, Qt::AlignRight, false},
-    {16, 10200, 4800, 570, 255, Qt::AlignRight, false}, {17, 6360, 5100, 570, 255, Qt::AlignRight, false},
+    {14, 1200, 4200, 9630, 525, Qt::AlignLeft, true},  {15, 6360, 4800, 570, 255, Qt::AlignRight, false, 19},
+    {16, 10200, 4800, 570, 255, Qt::AlignRight, false, 20}, {17, 6360, 5100, 570, 255, Qt::AlignRight, false, 21},
     {18, 1740, 5460, 9060, 525, Qt::AlignLeft, true},  {19, 1320, 6060, 180, 255, Qt::AlignLeft, false},
     {20, 2640, 6060, 540, 255, Qt::AlignHCenter, false}, {21, 3960, 6060, 570, 255, Qt::AlignLeft, false},
     {22, 1230, 6420, 570, 255, Qt::AlignLeft, false},  {23, 3360, 6420, 570, 255, Qt::AlignLeft, false},
@@ -191,12 +200,13 @@ protected:
 using B = ConfirmationWindow::Box;
 
 // What the sheet shows of an order, box by box; a time box names the stored column whose
-// impossible value it shows on hover.
+// impossible value it shows on hover, a fee box tells a stored fee that is no number.
 struct SheetField {
     B box;
     std::function<QString(const ConfirmOrder&)> text;
     const char* caption = nullptr;
     const char* stored = nullptr;
+    std::function<QString(const ConfirmOrder&)> tip = {};
 };
 const QList<SheetField>& sheetFields()
 {
@@ -216,8 +226,10 @@ const QList<SheetField>& sheetFields()
         {B::FaultBox, [](const O& o) { return o.fault; }},
         {B::RepairBox, [](const O& o) { return o.repairDone; }},
         {B::MaterialsBox, [](const O& o) { return o.materialsUsed; }},
-        {B::LabourBox, [](const O& o) { return amount(o.labour); }},
-        {B::MaterialFeeBox, [](const O& o) { return amount(o.material); }},
+        {B::LabourBox, [](const O& o) { return amount(o.labour); }, nullptr, nullptr,
+         [](const O& o) { return widgets::unshownAmountTip(QStringLiteral("人工费"), o.labour); }},
+        {B::MaterialFeeBox, [](const O& o) { return amount(o.material); }, nullptr, nullptr,
+         [](const O& o) { return widgets::unshownAmountTip(QStringLiteral("材料费"), o.material); }},
         {B::TotalBox, total},
         {B::ReasonBox, [](const O& o) { return o.unfinishedReason; }},
         {B::SignedBox, [](const O& o) { return o.signedOnSite ? QStringLiteral("有") : QStringLiteral("无"); }},
@@ -428,9 +440,26 @@ void ConfirmationWindow::setBox(Box box, const QString& text)
 {
     QLabel* l = sheetBoxes(box);
     l->setText(text);
-    if (!l->wordWrap()) {
-        // One-line boxes keep their left edge and take the width of their text.
-        l->resize(qMax(1, l->fontMetrics().horizontalAdvance(text) + 2), l->height());
+    l->setToolTip(QString());
+    const BoxPlace& place = *std::find_if(std::begin(kBoxes), std::end(kBoxes), [box](const BoxPlace& b) { return b.index == box; });
+    if (place.wrap)
+        return;
+    // One-line boxes take the width of their text, and never less than their place: an empty
+    // one still tells on hover, where the user looks for it, what it could not show.
+    const int wanted = qMax(px(this, place.width), l->fontMetrics().horizontalAdvance(text) + 2);
+    if (place.beside < 0) {
+        l->resize(wanted, l->height());   // its left edge kept
+        return;
+    }
+    // A fee keeps its right edge and grows to the left up to its caption; a longer one is cut
+    // there and shows whole on hover.
+    const int right = px(this, place.left + place.width);
+    const int room = right - sheetCaptions(place.beside)->geometry().right() - px(this, 60);
+    const int width = qMax(px(this, place.width), qMin(wanted, room));
+    l->setGeometry(right - width, l->y(), width, l->height());
+    if (wanted > width) {
+        l->setText(l->fontMetrics().elidedText(text, Qt::ElideRight, width - 2));
+        l->setToolTip(text);
     }
 }
 
@@ -466,10 +495,13 @@ void ConfirmationWindow::showOrder(int row)
         if (o) {
             for (const SheetField& f : sheetFields()) {
                 setBox(f.box, f.text(*o));
-                // A stored time that is no real date shows empty, the stored text on hover.
-                if (f.caption)
-                    sheetBoxes(f.box)->setToolTip(
-                        impossibleTimeTip(o->impossibleTimes, QString::fromUtf8(f.caption), f.stored));
+                // A stored time that is no real date, or a fee that is no number, shows empty and
+                // tells the stored text on hover.
+                const QString tip = f.caption ? impossibleTimeTip(o->impossibleTimes, QString::fromUtf8(f.caption), f.stored)
+                                    : f.tip   ? f.tip(*o)
+                                              : QString();
+                if (!tip.isEmpty())
+                    sheetBoxes(f.box)->setToolTip(tip);
             }
             paidTick->setVisible(o->paidByOwner);
             doneTick->setVisible(o->done);

@@ -299,12 +299,12 @@ void DispatchWindow::updateActions()
 {
     const bool showing = m_editor.mode() == Mode::Showing;
     const OrderRow& r = m_editor.record();
-    const bool voided = r.voidedAt.isValid();
+    const bool voided = r.isVoided();
     printButton->setEnabled(showing);
-    dispatchButton->setEnabled(showing && !r.dispatchedAt.isValid() && !voided);
+    dispatchButton->setEnabled(showing && !r.isDispatched() && !voided);
     // A dispatched or void order keeps its repairman.
-    repairmanButton->setEnabled(!showing || (!r.dispatchedAt.isValid() && !voided));
-    voidButton->setEnabled(showing && !r.closedAt.isValid() && !voided);
+    repairmanButton->setEnabled(!showing || (!r.isDispatched() && !voided));
+    voidButton->setEnabled(showing && !r.hasClosedTime() && !voided);
     // An internal request is never paid for.
     paidCheck->setEnabled(!internalReportOption->isChecked());
     otherPlaceBox->setReadOnly(!showing || !isOtherPlace(r.place));
@@ -359,15 +359,15 @@ bool DispatchWindow::fillList()
 int DispatchWindow::stateOfRow(int row) const
 {
     const OrderRow* r = m_list.rowAt(row);
-    if (!r || !r->dispatchedAt.isValid())
+    if (!r || !r->isDispatched())
         return 0;
-    return r->closedAt.isValid() ? 2 : 1;
+    return r->hasClosedTime() ? 2 : 1;
 }
 
 bool DispatchWindow::rowVoided(int row) const
 {
     const OrderRow* r = m_list.rowAt(row);
-    return r && r->voidedAt.isValid();
+    return r && r->isVoided();
 }
 
 void DispatchWindow::reloadShownLine()
@@ -412,7 +412,7 @@ void DispatchWindow::refreshAfterConflict(const QString& message)
 
 void DispatchWindow::dispatchShown()
 {
-    if (m_editor.mode() != Mode::Showing || m_editor.record().dispatchedAt.isValid())
+    if (m_editor.mode() != Mode::Showing || m_editor.record().isDispatched())
         return;
     const OrderRow picked = m_editor.edited();
     const QString man = repairmanBox->text();

@@ -319,7 +319,7 @@ void ReceptionWindow::reloadShown(const QString& message)
     const auto r = OrderStore::byId(gConn, m_editor.record().id);
     if (!r)
         return dropGone(m_editor.record().number);
-    const bool voided = r->voidedAt.isValid() && !m_editor.record().voidedAt.isValid();
+    const bool voided = r->isVoided() && !m_editor.record().isVoided();
     relistAfter(voided ? QString::fromUtf8(RepairOrder::kVoidedElsewhere) : message);
 }
 

@@ -399,6 +399,16 @@ inline void hover(QWidget* w, const QPoint& pos)
     QApplication::sendEvent(w, &e);
 }
 
+// Rests the mouse over what a widget shows at `pos`: the child drawn topmost there is asked for
+// its tooltip, as on a screen (none there: the widget itself).
+inline void hoverAt(QWidget* w, const QPoint& pos)
+{
+    QWidget* target = w->childAt(pos);
+    if (!target)
+        target = w;
+    hover(target, target->mapFrom(w, pos));
+}
+
 // Clicks what a widget shows at `pos`: the child drawn topmost there takes the click.
 inline void clickAt(QWidget* w, const QPoint& pos)
 {

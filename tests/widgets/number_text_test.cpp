@@ -45,6 +45,40 @@ TEST(NumberText, AmountSumAddsTheShownAmountsDigitByDigit)
     };
     for (const auto& c : cases)
         EXPECT_EQ(widgets::amountSum(c.amounts), QString::fromUtf8(c.sum)) << qPrintable(c.amounts.join(" + "));
+    // Past what 128 bits hold (a REAL of 1e308 another program stored): every digit still added.
+    const QString nines(40, u'9');
+    const struct {
+        QStringList amounts;
+        QString sum;
+    } longCases[] = {
+        {{"1" + QString(308, u'0'), "1" + QString(308, u'0')}, "2" + QString(308, u'0')},
+        {{nines + ".5", "0.5"}, "1" + QString(40, u'0')},
+        {{"-" + nines, "1"}, "-" + QString(39, u'9') + "8"},
+        {{nines, "-" + nines + ".25"}, "-0.25"},
+        {{nines, "-" + nines}, "0"},
+        {{"1" + QString(40, u'0'), "-0.01"}, QString(40, u'9') + ".99"},
+    };
+    for (const auto& c : longCases)
+        EXPECT_EQ(widgets::amountSum(c.amounts), c.sum) << qPrintable(c.amounts.join(" + "));
+}
+
+// A stored fee that is no number is told, never shown as "inf" or read as 0; numbers of any size
+// and Null are amounts.
+TEST(NumberText, AStoredValueThatIsNoNumberIsToldAsNoAmount)
+{
+    const struct {
+        QVariant stored;
+        const char* tip;
+    } cases[] = {
+        {qInf(), "人工费不是有效的金额：inf"}, {-qInf(), "人工费不是有效的金额：-inf"}, {qQNaN(), "人工费不是有效的金额：nan"},
+        {QString("NaN"), "人工费不是有效的金额：NaN"}, {QString("abc"), "人工费不是有效的金额：abc"},
+        {1e308, ""}, {QString("123456789012345.6789"), ""}, {qint64(7), ""}, {QVariant(), ""},
+        {QVariant(QMetaType(QMetaType::Double)), ""}, {QString(""), ""}, {QString("1e5"), ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(widgets::unshownAmountTip("人工费", c.stored), QString::fromUtf8(c.tip)) << qPrintable(c.stored.toString());
+        EXPECT_EQ(widgets::noAmount(c.stored), *c.tip != 0) << qPrintable(c.stored.toString());
+    }
 }
 
 // A stored value shown for editing: every digit it holds, read back as the same double, never in

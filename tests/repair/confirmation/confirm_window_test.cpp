@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolTip>
 
 using testorders::at;
 
@@ -460,6 +461,102 @@ TEST_F(ConfirmTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredTextOnHove
     // The next order's boxes keep none of it.
     click(f, 2);
     expectTimeTips({{f->sheetBoxes(8), ""}, {f->sheetBoxes(10), ""}, {f->sheetBoxes(24), ""}});
+}
+
+// The sheet 详细 opens tells a stored time it cannot show where the user looks for it: resting the
+// mouse over the place of its box shows the stored text (the box is empty, not gone).
+TEST_F(ConfirmTest, TheDetailTellsAStoredTimeItCannotShowWhereItsBoxIs)
+{
+    due("00000001");
+    // Texts each database keeps in its time columns, as it hands them back.
+    gConn.execute("UPDATE PG派工单 SET 预约时间 = ?, 维修结束时间 = ?, 回访时间 = ? WHERE 编号 = ?",
+                  {QString("4713-01-01 00:00:00 BC"), QString("294276-12-31 23:59:59"), QString("infinity"), "00000001"});
+    auto* f = open();
+    click(f, 1);
+    ui::press(f->detailButton);
+    ASSERT_TRUE(f->sheet->isVisible());
+    const struct {
+        int box, left, top, width;
+        const char* tip;
+    } boxes[] = {
+        {8, 1200, 2160, 1515, "预约时间不是有效的日期时间：4713-01-01 00:00:00 BC"},
+        {10, 6450, 2160, 1515, "完成时间不是有效的日期时间：294276-12-31 23:59:59"},
+        {24, 5130, 6420, 1515, "回访时间不是有效的日期时间：infinity"},
+    };
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.box);
+        EXPECT_EQ(f->sheetBoxes(b.box)->text(), "");
+        // Over the middle of the box's place on the sheet.
+        const QPoint at(widgets::px(f, b.left + b.width / 2), widgets::px(f, b.top + 120));
+        QToolTip::hideText();
+        ui::hoverAt(f->sheet, at);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QToolTip::text(), QString::fromUtf8(b.tip));
+    }
+    ui::press(f->cancelButton);
+}
+
+// Fees another program stored beyond what an amount holds: the sheet's fee boxes stay beside
+// their captions (a fee too long for its place is cut there and shows whole on hover), the list
+// adds any number of digits, and a fee that is no number shows empty and tells the stored value
+// on hover, in the list and on the sheet, its total none.
+TEST_F(ConfirmTest, FeesOfAnyLengthStayBesideTheirCaptionsAndAFeeThatIsNoNumberIsTold)
+{
+    const QString huge = "1" + QString(308, u'0');
+    struct Case {
+        QVariant labour, material;
+        QString labourShown, materialShown, total;
+        QString labourTip;
+    };
+    std::vector<Case> cases = {
+        {QString("123456789012345.67"), QString("123456789012345.67"), "123456789012345.67", "123456789012345.67",
+         "246913578024691.34", ""},
+    };
+    if (testingOnPostgres()) {
+        // The server's amount column holds 15 digits before the point, and NaN.
+        cases.push_back({QString("NaN"), 12.5, "", "12.5", "", "人工费不是有效的金额：NaN"});
+    } else {
+        cases.push_back({1e308, 1e308, huge, huge, "2" + QString(308, u'0'), ""});
+        cases.push_back({qInf(), 12.5, "", "12.5", "", "人工费不是有效的金额：inf"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.labourShown.left(20).toStdString() + " " + c.labourTip.toStdString());
+        gConn.execute("DELETE FROM PG派工单");
+        due("00000001", {{"人工费", c.labour}, {"材料费", c.material}});
+        auto* f = open();
+        FlexGrid* g = f->orderList;
+        ASSERT_EQ(g->Rows(), 2);
+        EXPECT_EQ(g->TextMatrix(1, 18), c.labourShown);
+        EXPECT_EQ(g->TextMatrix(1, 19), c.materialShown);
+        EXPECT_EQ(g->TextMatrix(1, 20), c.total);
+        EXPECT_EQ(g->CellToolTip(1, 18), c.labourTip);
+        if (!c.labourTip.isEmpty()) {
+            ui::hover(g->viewport(), g->cellRect(1, 18).center());
+            EXPECT_EQ(QToolTip::text(), c.labourTip);
+        }
+        click(f, 1);
+        ui::press(f->detailButton);
+        const struct {
+            int box, caption;
+            QString text;
+        } fees[] = {{15, 19, c.labourShown}, {16, 20, c.materialShown}, {17, 21, c.total}};
+        for (const auto& fee : fees) {
+            SCOPED_TRACE(fee.box);
+            QLabel* box = f->sheetBoxes(fee.box);
+            // Beside its caption, its right edge where the sheet puts it, inside the sheet.
+            EXPECT_GT(box->geometry().left(), f->sheetCaptions(fee.caption)->geometry().right());
+            EXPECT_FALSE(box->geometry().intersects(f->sheetCaptions(20)->geometry()));
+            EXPECT_LE(box->geometry().right(), f->sheet->width());
+            const QString whole = box->text() == fee.text ? box->text() : box->toolTip();
+            EXPECT_EQ(whole, fee.text);
+            if (box->text() != fee.text)
+                EXPECT_TRUE(box->text().endsWith(u'…')) << box->text().toStdString();
+        }
+        if (!c.labourTip.isEmpty())
+            EXPECT_EQ(f->sheetBoxes(15)->toolTip(), c.labourTip);
+        ui::press(f->cancelButton);
+        f->Unload();
+    }
 }
 
 TEST_F(ConfirmTest, AClickedOrderThatCannotBeReadLeavesNothingToConfirm)

@@ -247,6 +247,11 @@ TEST_F(DispatchTest, ClickFillsTheEditorAndSetsTheButtons)
                           {"报修部位", "公共部位"}});
     handedUp("00000003", {{"派工日期", at(13, 8)}, {"维修人", "0104"}, {"是否销单", 1}, {"销单日期", at(13, 9)}});
     handedUp("00000004", {{"撤消时间", at(13, 9)}, {"撤消人", "李秀英"}});
+    // Dispatched or voided as another program stores it: a value that is no time (an integer on
+    // the embedded database, a time the program cannot show on the server).
+    const QVariant noTime = testingOnPostgres() ? QVariant(QString("infinity")) : QVariant(qint64(1700000000));
+    handedUp("00000005", {{"派工日期", noTime}, {"维修人", "0104"}});
+    handedUp("00000006", {{"撤消时间", noTime}, {"撤消人", "李秀英"}});
     auto* f = open();
     EXPECT_FALSE(f->printButton->isEnabled());   // nothing to print yet
     EXPECT_EQ(f->numberBox->text(), "<保存时自动生成>");
@@ -278,6 +283,8 @@ TEST_F(DispatchTest, ClickFillsTheEditorAndSetsTheButtons)
         {"00000002", false, true},    // dispatched, open
         {"00000003", false, false},   // closed
         {"00000004", false, false},   // voided
+        {"00000005", false, true},    // dispatched at no time the program can show
+        {"00000006", false, false},   // voided at no time the program can show
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.number.toStdString());

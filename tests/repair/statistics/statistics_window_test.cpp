@@ -8,6 +8,7 @@
 #include "repair/task_sheet_view_window.h"
 #include "services/grid_export.h"
 #include "support/export_xlsx_read.h"
+#include <functional>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -43,6 +44,36 @@ protected:
         auto* f = Forms::show<W>();
         f->resize(1400, 900);
         return f;
+    }
+    // Two orders, the first with these texts stored in its 预约时间, 派工日期 and 回访时间 as another
+    // program writes them; listed.
+    W* openWithStoredTimes(const QString& appointment, const QString& dispatched, const QString& visited)
+    {
+        using testorders::at;
+        testorders::add("00000001", {{"报修时间", at(12, 8)}, {"派工日期", at(12, 8, 10)}});
+        testorders::add("00000002", {{"报修时间", at(12, 9)}});
+        gConn.execute("UPDATE PG派工单 SET 预约时间 = ?, 派工日期 = ?, 回访时间 = ? WHERE 编号 = ?",
+                      {appointment, dispatched, visited, "00000001"});
+        auto* f = open();
+        press(f->searchButton);
+        return f;
+    }
+    // The list exported by 输出至EXCEL into a workbook of the test's folder, read back; `before`
+    // looks at the export window before its 确定.
+    XlsxRead exported(W* f, const std::function<void(ExportWindow*)>& before = {})
+    {
+        press(f->exportButton);
+        auto* x = Forms::instance<ExportWindow>();
+        EXPECT_NE(x, nullptr);
+        if (!x)
+            return {};
+        if (before)
+            before(x);
+        const QString path = dir->path() + "/统计.xlsx";
+        x->fileBox->setText(path);
+        press(x->okButton);
+        EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+        return readXlsx(path);
     }
     static void choose(QCheckBox* check, QComboBox* combo, const QString& item)
     {
@@ -423,17 +454,10 @@ TEST_F(RepairStatisticsTest, ExportWritesTheShownColumnsToAWorkbook)
     testorders::add("00000002", {{"报修时间", at(12, 14, 5)}, {"派工日期", at(12, 15)}});
     auto* f = open();
     press(f->searchButton);
-    press(f->exportButton);
-    auto* x = Forms::instance<ExportWindow>();
-    ASSERT_NE(x, nullptr);
-    EXPECT_EQ(x->titleBox->text(), "报修统计");
-    EXPECT_EQ(x->sheetNameBox->text(), "报修统计");
-    const QString path = dir->path() + "/统计.xlsx";
-    x->fileBox->setText(path);
-    press(x->okButton);
-    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
-
-    const XlsxRead book = readXlsx(path);
+    const XlsxRead book = exported(f, [](ExportWindow* x) {
+        EXPECT_EQ(x->titleBox->text(), "报修统计");
+        EXPECT_EQ(x->sheetNameBox->text(), "报修统计");
+    });
     ASSERT_TRUE(book.ok) << book.error.toStdString();
     EXPECT_EQ(book.sheetNames, QStringList{"报修统计"});
     EXPECT_EQ(book.text("A1"), "报修统计");
@@ -458,14 +482,8 @@ TEST_F(RepairStatisticsTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredT
 {
     if (testingOnPostgres())
         GTEST_SKIP() << "the server keeps only real dates in its time columns";
-    using testorders::at;
-    testorders::add("00000001", {{"报修时间", at(12, 8)}, {"派工日期", at(12, 8, 10)}});
-    testorders::add("00000002", {{"报修时间", at(12, 9)}});
     // Written by another program into the embedded database.
-    gConn.execute("UPDATE PG派工单 SET 预约时间 = ?, 派工日期 = ?, 回访时间 = ? WHERE 编号 = ?",
-                  {QString("2026-12-32 10:00"), QString("2015-02-30 25:61"), QString("2026-12-12 24:00"), "00000001"});
-    auto* f = open();
-    press(f->searchButton);
+    auto* f = openWithStoredTimes("2026-12-32 10:00", "2015-02-30 25:61", "2026-12-12 24:00");
     auto* g = f->orderGrid;
     ASSERT_EQ(g->Rows(), 3);
     // Neither "未派工" nor "未回访": the order has such a time, only it is no real one.
@@ -478,6 +496,34 @@ TEST_F(RepairStatisticsTest, AStoredTimeThatIsNoRealDateShowsEmptyWithTheStoredT
                           {2, W::ColVisited, ""},
                       });
     expectCells(g, {{2, W::ColDispatched, "未派工"}, {2, W::ColVisited, "未回访"}});
+    closeForm(f);
+}
+
+// A stored time the list shows empty (no real date, or one the program cannot show) goes to the
+// workbook as the database stores it, in its column: nothing is left out without a word, and the
+// other cells stay as the list shows them.
+TEST_F(RepairStatisticsTest, ExportWritesTheStoredTextOfATimeTheListCannotShow)
+{
+    // Texts each database keeps in its time columns, as it hands them back.
+    auto* f = openWithStoredTimes("infinity", "4713-01-01 00:00:00 BC", "294276-12-31 23:59:59");
+    ASSERT_EQ(f->orderGrid->Rows(), 3);
+    expectTimeTips(f->orderGrid, {{1, W::ColAppointment, "预约时间不是有效的日期时间：infinity"},
+                                  {1, W::ColDispatched, "派工时间不是有效的日期时间：4713-01-01 00:00:00 BC"},
+                                  {1, W::ColVisited, "回访时间不是有效的日期时间：294276-12-31 23:59:59"}});
+    const XlsxRead book = exported(f);
+    ASSERT_TRUE(book.ok) << book.error.toStdString();
+    const struct {
+        const char* cell;
+        const char* text;
+    } cells[] = {
+        {"K5", "infinity"}, {"M5", "4713-01-01 00:00:00 BC"}, {"R5", "294276-12-31 23:59:59"},
+        {"H5", "2026-12-12 08:00"}, {"M6", "未派工"}, {"R6", "未回访"},
+    };
+    for (const auto& c : cells) {
+        EXPECT_EQ(book.text(c.cell), QString::fromUtf8(c.text)) << c.cell;
+        EXPECT_FALSE(book.cells[c.cell].isNumber) << c.cell;
+    }
+    EXPECT_FALSE(book.has("K6") && !book.text("K6").isEmpty());
     closeForm(f);
 }
 
