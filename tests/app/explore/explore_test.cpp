@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <iostream>
 
 namespace explore {
@@ -72,6 +73,8 @@ ChildOutcome walkInChild(const WalkSpec& spec, int limitMs)
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("VELTRANE_EXPLORE_REPLAY", specText(spec));
+    // Its database is the caller's case's: not another case to account for.
+    env.remove("VELTRANE_TEST_DB_RECORD");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
@@ -136,18 +139,33 @@ struct Seed {
 
 class ExploreSeedsTest : public ExploreTest, public ::testing::WithParamInterface<Seed> {};
 
+// Faults the explorer found that are not mended yet, each by a pattern of its finding: a walk
+// passes over them (and names them), and fails on anything else. The list may only shrink.
+const QStringList kStillOpen = {
+};
+
+bool stillOpen(const Finding& f)
+{
+    const QString text = f.invariant + ": " + f.what;
+    return std::any_of(kStillOpen.begin(), kStillOpen.end(), [&](const QString& p) { return QRegularExpression(p).match(text).hasMatch(); });
+}
+
 TEST_P(ExploreSeedsTest, EveryInvariantHoldsAfterEveryStep)
 {
     WalkSpec spec;
     spec.seed = GetParam().seed;
     spec.post = posts()[int(spec.seed % std::uint64_t(posts().size()))];
     spec.length = GetParam().length;
+    spec.stillOpen = stillOpen;
     const WalkResult r = walkOnce(spec);
+    for (const QString& open : r.stillOpen)
+        std::cout << "still open: " << open.toStdString() << std::endl;
     EXPECT_GT(r.walked, 0);
     if (r.finding) {
         QStringList trail;
         for (const QString& t : r.trail)
             trail << "    " + t;
+        qputenv("VELTRANE_EXPLORE_STILL_OPEN", "1");   // the shrinking walks pass over the same faults
         const QString shrunk = qEnvironmentVariableIsSet("VELTRANE_EXPLORE_NO_SHRINK")
                                    ? QString()
                                    : shrunkReport(spec, r.finding->invariant, r.finding->what, r.steps);
@@ -167,6 +185,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ExploreSeedsTest,
 TEST_F(ExploreTest, DISABLED_WalkOfTheEnvironment)
 {
     WalkSpec spec = specFrom(qEnvironmentVariable("VELTRANE_EXPLORE_REPLAY"));
+    if (qEnvironmentVariableIsSet("VELTRANE_EXPLORE_STILL_OPEN"))
+        spec.stillOpen = stillOpen;
     spec.onStep = [](int, const Step& s) {
         std::cout << "EXPLORE-STEP " << encode({s}).toStdString() << std::endl;
     };

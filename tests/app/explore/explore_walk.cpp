@@ -350,6 +350,10 @@ WalkResult walk(const WalkSpec& spec, Connection& deskB, const std::shared_ptr<W
         std::optional<Finding> f = checks.after(info, deskB);
         if (f && passedOver(f->invariant))
             f.reset();
+        if (f && spec.stillOpen && spec.stillOpen(*f)) {
+            result.stillOpen << f->invariant + ": " + f->what;
+            f.reset();
+        }
         if (f) {
             f->step = int(i);
             result.finding = f;

@@ -87,12 +87,16 @@ struct WalkSpec {
     QList<Step> steps;           // walked as given when not empty
     bool odd = true;             // records stored as another program may store them
     std::function<void(int, const Step&)> onStep;   // told before each step is taken
+    // A finding this says is still open (a fault found and not mended yet) is noted and the walk
+    // goes on.
+    std::function<bool(const Finding&)> stillOpen;
 };
 
 struct WalkResult {
     QList<Step> steps;           // the steps walked, up to and with the failing one
     QStringList trail;           // what each step did, for the report
     std::optional<Finding> finding;
+    QStringList stillOpen;       // the findings passed over as still open
     int walked = 0;
 };
 
