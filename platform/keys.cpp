@@ -294,15 +294,8 @@ QAbstractButton* dropButtonOf(QWidget* focus)
 // drop down from it). Enter or Space pressed at once after a step must neither leave nor destroy.
 bool keysNeverLandOn(QWidget* w)
 {
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
-        const QString t = b->text().remove(QLatin1Char('&')).trimmed();
-        static const QStringList ending = {QStringLiteral("退出"), QStringLiteral("关闭"), QStringLiteral("返回"),
-                                           QStringLiteral("取消"), QStringLiteral("注销")};
-        static const QStringList destroying = {QStringLiteral("删除"), QStringLiteral("作废"), QStringLiteral("终止"),
-                                               QStringLiteral("报废"), QStringLiteral("撤销")};
-        return std::any_of(ending.begin(), ending.end(), [&t](const QString& e) { return t.startsWith(e); })
-               || std::any_of(destroying.begin(), destroying.end(), [&t](const QString& d) { return t.contains(d); });
-    }
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        return Keys::captionEndsOrDestroys(b->text());
     QWidget* box = qobject_cast<QAbstractSpinBox*>(w->parentWidget()) ? w->parentWidget() : w;
     bool readOnly = false;
     if (auto* e = qobject_cast<QLineEdit*>(box))

@@ -62,6 +62,9 @@ bool keysMayLandOn(QWidget* w);
 QWidget* handKeysOn(QWidget* from, bool forward = true);
 // The first stop of `scope` the keys may land on (null when none).
 QWidget* firstLanding(QWidget* scope);
+// Whether a caption names what ends or destroys (a button's, a menu entry's): 退出, 关闭, 返回,
+// 取消, 注销 at its start, 删除, 作废, 终止, 报废, 撤销 anywhere.
+bool captionEndsOrDestroys(QString caption);
 // The button a click, Enter or Space is pressing now (null when none): what a message it raises
 // answers.
 QAbstractButton* buttonBeingPressed();
