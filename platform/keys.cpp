@@ -1182,11 +1182,17 @@ QAbstractButton* buttonBeingPressed() { return KeyConventions::buttonPressed(); 
 
 void focusFirstStopOnceShown(QWidget* window)
 {
-    QTimer::singleShot(0, window, [window] {
+    // A window of its own (the equipment card) is activated by the window system after this: the
+    // keys still where they were as it showed are its opener's, not another window's brought to
+    // the front meanwhile.
+    const QPointer<QWidget> opener = window->isWindow() ? QApplication::focusWidget() : nullptr;
+    QTimer::singleShot(0, window, [window, opener] {
         // Only while nothing else has the keys: not a control of its own, nor one of another
         // window brought to the front meanwhile. A stop of its own the keys never land on,
         // given them by the toolkit's activation, counts as none.
-        const auto none = [window](QWidget* w) { return !w || (window->isAncestorOf(w) && keysNeverLandOn(w)); };
+        const auto none = [window, opener](QWidget* w) {
+            return !w || (window->isAncestorOf(w) && keysNeverLandOn(w)) || (w == opener && !window->isAncestorOf(w));
+        };
         QWidget* focus = QApplication::focusWidget();
         if (!none(focus) && focus != window && focus != window->parentWidget())
             return;
