@@ -121,16 +121,6 @@ TEST_F(ChildWindowsTest, AfterLogOutTheWindowsOpenAsTheClosedOnesWereShown)
     }
 }
 
-namespace {
-// The program left for another one's window (Alt+Tab), or back: the application as a whole is told,
-// as the toolkit tells it when no window of the program is active any more, or one is again.
-void applicationActive(bool active)
-{
-    QEvent e(active ? QEvent::ApplicationActivate : QEvent::ApplicationDeactivate);
-    QCoreApplication::sendEvent(qApp, &e);
-}
-}
-
 // A window that maximises itself does so as it becomes the active child window, not as the main
 // window comes back from another program's window or is moved: restored by the user, it stays so.
 TEST_F(ChildWindowsTest, ARestoredWindowStaysRestoredAsTheMainWindowComesBackOrMoves)
@@ -147,18 +137,7 @@ TEST_F(ChildWindowsTest, ARestoredWindowStaysRestoredAsTheMainWindowComesBackOrM
 
         // Another program's window in front (Alt+Tab, a click on it), then the main window again.
         for (int i = 0; i < 2; ++i) {
-            QWidget elsewhere;
-            elsewhere.setWindowTitle("elsewhere");
-            elsewhere.resize(300, 200);
-            elsewhere.show();
-            elsewhere.activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere, 2000));
-            applicationActive(false);
-            settle();
-            w->activateWindow();
-            ASSERT_TRUE(QTest::qWaitForWindowActive(w, 2000));
-            applicationActive(true);
-            settle();
+            toAnotherProgramAndBack();
             EXPECT_FALSE(sub->isMaximized()) << "maximised as the main window came back";
         }
         // The main window dragged by its title bar.
