@@ -87,7 +87,8 @@ protected:
     }
 
 private:
-    // An entry the keys may be put on by the program: enabled, and neither ending nor destroying.
+    // An entry the arrows reach; one the program may put the keys on, which neither ends nor
+    // destroys.
     static bool selectable(const QAction* a) { return a->isVisible() && a->isEnabled() && !a->isSeparator(); }
     static bool mayLandOn(const QAction* a) { return selectable(a) && !Keys::captionEndsOrDestroys(a->text()); }
     static QAction* firstLanding(QMenu* menu)

@@ -42,9 +42,9 @@ private:
         m_hooked = sub;
         m_lastActive = sub->mdiArea()->activeSubWindow();
         connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
-            // The main window left for another program, or held by the window system as it is
-            // dragged, activates none; coming back, the same child is active again, which is no
-            // child becoming active: a window the user restored stays restored.
+            // The program left for another (Alt+Tab; some window managers do so for a moment while
+            // the main window is dragged) activates none; coming back, the same child is active
+            // again, which is no child becoming active: a window the user restored stays restored.
             if (!active || !m_hooked)
                 return;
             const bool cameBack = active == m_lastActive;
