@@ -67,6 +67,17 @@ protected:
             step(key == Qt::Key_Right ? 1 : -1);
             return true;
         }
+        // Esc on the title whose menu Esc put away, the bar's own keys since: the toolkit leaves the
+        // bar, and the keys go back where they were as the walk began, not to the bar the walk
+        // had given them.
+        if (key == Qt::Key_Escape && !m_walking && m_back && m_bar->hasFocus() && m_bar->activeAction()) {
+            QTimer::singleShot(0, this, [this] {
+                if (m_bar->hasFocus() && !m_bar->activeAction() && m_back && m_back->isVisible() && m_back->isEnabled())
+                    m_back->setFocus(Qt::MenuBarFocusReason);
+                m_back = nullptr;
+            });
+            return false;
+        }
         if (!holding())
             return false;
         // The bar holds a title whose menu is not open: every key is the bar's.
@@ -189,6 +200,7 @@ private:
             m_back->setFocus(Qt::MenuBarFocusReason);
         else if (m_bar->hasFocus())
             m_bar->clearFocus();
+        m_back = nullptr;
         m_bar->update();
     }
 

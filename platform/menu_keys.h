@@ -6,7 +6,8 @@
 // back, passing the grey ones; each opens its menu as it is reached, and while the bar holds a
 // title no key reaches the window under it. Opened by the toolkit's own keys (Alt, then Down) a
 // menu is never on an entry that ends or destroys either, and Down or Up never goes round from
-// one end of a menu onto such an entry at the other.
+// one end of a menu onto such an entry at the other. Esc puts an open menu away, its title kept;
+// a second Esc leaves the bar, the focus back where it was as the walk began.
 class QMenuBar;
 
 namespace MenuKeys {

@@ -333,11 +333,34 @@ TEST_F(DispatcherMenuTest, TheMenuBarsArrowsWalkTheTitlesThatCanBeChosenRoundAnd
                 return;
         }
         // Back to the first title the other way round.
-        while (bar->activeAction() != titles[0])
+        for (int i = 0; i < 8 && bar->activeAction() != titles[0]; ++i)
             press(k);
     }
+    // Esc puts the menu away, a second Esc leaves the bar, the keys back where they were.
+    press(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(bar->activeAction(), titles[0]);
+    press(Qt::Key_Escape);
+    ASSERT_EQ(bar->activeAction(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), focusBefore);
+    // Alt alone, then the arrows with no menu open (the toolkit's own walk): the same titles.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+    QApplication::processEvents();
+    ASSERT_EQ(bar->activeAction(), titles[0]);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    for (int step = 0; step < 2 * n + 1; ++step) {
+        press(Qt::Key_Right);
+        ASSERT_NE(bar->activeAction(), nullptr);
+        EXPECT_TRUE(bar->activeAction()->isEnabled()) << "the arrows stopped on " << bar->activeAction()->text().toStdString();
+    }
+    for (int i = 0; i < 3 && (bar->activeAction() || QApplication::activePopupWidget()); ++i)
+        press(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), focusBefore);
+
     // Esc on a title without a menu leaves the bar, the focus back in the window.
-    while (bar->activeAction() != w->menuItem("其它模块"))
+    press(Qt::Key_F10);
+    for (int i = 0; i < 8 && bar->activeAction() != w->menuItem("其它模块"); ++i)
         press(Qt::Key_Right);
     press(Qt::Key_Escape);
     EXPECT_EQ(bar->activeAction(), nullptr);
@@ -345,7 +368,7 @@ TEST_F(DispatcherMenuTest, TheMenuBarsArrowsWalkTheTitlesThatCanBeChosenRoundAnd
 
     // Enter right after F10 and the arrows takes the highlighted entry.
     press(Qt::Key_F10);
-    while (bar->activeAction() != w->menuItem("设备管理"))
+    for (int i = 0; i < 8 && bar->activeAction() != w->menuItem("设备管理"); ++i)
         press(Qt::Key_Right);
     QAction* taken = firstToLandOn(w->menuItem("设备管理")->menu());
     ASSERT_NE(taken, nullptr);
@@ -371,19 +394,28 @@ TEST_F(DispatcherMenuTest, TheExitMenuOpensOnNoneOfItsEntriesAndItsArrowsDoNotGo
     QAction* logout = w->menuItem("注销");
     QSignalSpy quitTaken(quit, &QAction::triggered);
     QSignalSpy logoutTaken(logout, &QAction::triggered);
-    for (const bool byToolkit : {false, true}) {
-        SCOPED_TRACE(byToolkit ? "Esc, then Down on the title" : "F10 and the arrows");
-        press(Qt::Key_F10);
-        while (bar->activeAction() != exitTitle && !HasFailure())
+    // To the 退出 title from the first one, round to the left.
+    const auto toExitTitle = [&] {
+        for (int i = 0; i < 8 && bar->activeAction() != exitTitle; ++i)
             press(Qt::Key_Left);
+        ASSERT_EQ(bar->activeAction(), exitTitle);
+    };
+    for (const bool byToolkit : {false, true}) {
+        SCOPED_TRACE(byToolkit ? "Alt, the arrows and Down, the toolkit's own keys" : "F10 and the arrows");
         if (byToolkit) {
-            // The menu put away, its title kept; Down opens it again by the toolkit's own keys.
-            press(Qt::Key_Escape);
+            QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+            QApplication::processEvents();
+            toExitTitle();
             ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
-            ASSERT_EQ(bar->activeAction(), exitTitle);
             press(Qt::Key_Down);
             QTest::qWait(20);
+        } else {
+            press(Qt::Key_F10);
+            toExitTitle();
         }
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(exitMenu->isVisible());
         EXPECT_EQ(exitMenu->activeAction(), nullptr) << "opened on " << exitMenu->activeAction()->text().toStdString();
         press(Qt::Key_Return);
@@ -392,8 +424,7 @@ TEST_F(DispatcherMenuTest, TheExitMenuOpensOnNoneOfItsEntriesAndItsArrowsDoNotGo
         if (!exitMenu->isVisible()) {
             // Enter on no entry put the menu away: opened again by the arrows.
             press(Qt::Key_F10);
-            while (bar->activeAction() != exitTitle && !HasFailure())
-                press(Qt::Key_Left);
+            toExitTitle();
         }
         ASSERT_TRUE(exitMenu->isVisible());
         if (exitMenu->activeAction() == nullptr)
