@@ -7,8 +7,8 @@
 #include <QIcon>
 #include <QPainter>
 #include <QPointer>
-#include <QMenuBar>
 #include <QProxyStyle>
+#include <QMenuBar>
 #include <QStyleFactory>
 #include <QStyleOption>
 
@@ -84,9 +84,9 @@ public:
         // Alt alone makes the menu bar's first title active, for the arrows and Enter.
         if (hint == SH_MenuBar_AltKeyNavigation)
             return 1;
-        // The arrows pass a menu bar's grey titles as they pass the others.
+        // The arrows pass a menu bar's grey titles: none can be chosen (platform/menu_keys.h).
         if (hint == SH_Menu_AllowActiveAndDisabled && qobject_cast<const QMenuBar*>(w))
-            return 1;
+            return 0;
         // A drop-down list opens below its box, never laid over it: a list with nothing chosen
         // yet does not look as if its entry were chosen before it is clicked.
         if (hint == SH_ComboBox_Popup)

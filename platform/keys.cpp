@@ -294,15 +294,8 @@ QAbstractButton* dropButtonOf(QWidget* focus)
 // drop down from it). Enter or Space pressed at once after a step must neither leave nor destroy.
 bool keysNeverLandOn(QWidget* w)
 {
-    if (const auto* b = qobject_cast<const QAbstractButton*>(w)) {
-        const QString t = b->text().remove(QLatin1Char('&')).trimmed();
-        static const QStringList ending = {QStringLiteral("退出"), QStringLiteral("关闭"), QStringLiteral("返回"),
-                                           QStringLiteral("取消"), QStringLiteral("注销")};
-        static const QStringList destroying = {QStringLiteral("删除"), QStringLiteral("作废"), QStringLiteral("终止"),
-                                               QStringLiteral("报废"), QStringLiteral("撤销")};
-        return std::any_of(ending.begin(), ending.end(), [&t](const QString& e) { return t.startsWith(e); })
-               || std::any_of(destroying.begin(), destroying.end(), [&t](const QString& d) { return t.contains(d); });
-    }
+    if (const auto* b = qobject_cast<const QAbstractButton*>(w))
+        return Keys::captionEndsOrDestroys(b->text());
     QWidget* box = qobject_cast<QAbstractSpinBox*>(w->parentWidget()) ? w->parentWidget() : w;
     bool readOnly = false;
     if (auto* e = qobject_cast<QLineEdit*>(box))
@@ -1189,11 +1182,17 @@ QAbstractButton* buttonBeingPressed() { return KeyConventions::buttonPressed(); 
 
 void focusFirstStopOnceShown(QWidget* window)
 {
-    QTimer::singleShot(0, window, [window] {
+    // A window of its own (the equipment card) is activated by the window system after this: the
+    // keys still where they were as it showed are its opener's, not another window's brought to
+    // the front meanwhile.
+    const QPointer<QWidget> opener = window->isWindow() ? QApplication::focusWidget() : nullptr;
+    QTimer::singleShot(0, window, [window, opener] {
         // Only while nothing else has the keys: not a control of its own, nor one of another
         // window brought to the front meanwhile. A stop of its own the keys never land on,
         // given them by the toolkit's activation, counts as none.
-        const auto none = [window](QWidget* w) { return !w || (window->isAncestorOf(w) && keysNeverLandOn(w)); };
+        const auto none = [window, opener](QWidget* w) {
+            return !w || (window->isAncestorOf(w) && keysNeverLandOn(w)) || (w == opener && !window->isAncestorOf(w));
+        };
         QWidget* focus = QApplication::focusWidget();
         if (!none(focus) && focus != window && focus != window->parentWidget())
             return;

@@ -62,6 +62,15 @@ bool keysMayLandOn(QWidget* w);
 QWidget* handKeysOn(QWidget* from, bool forward = true);
 // The first stop of `scope` the keys may land on (null when none).
 QWidget* firstLanding(QWidget* scope);
+// Whether a caption names what ends or destroys (a button's, a menu entry's): 退出, 关闭, 返回,
+// 取消, 注销 at its start, 删除, 作废, 终止, 报废, 撤销 anywhere.
+bool captionEndsOrDestroys(QString caption);
+// The keys back on the list the window's next record is chosen from, whatever control they were
+// left on (a button gone grey hands them on to its neighbour): after a message that another desk
+// changed what the window showed, its list read again and the record marked, and after a step of
+// the window's own that leaves the next record to be chosen. Only while the list's window holds
+// the keys and no panel lies open over the list.
+void onList(QWidget* list);
 // The button a click, Enter or Space is pressing now (null when none): what a message it raises
 // answers.
 QAbstractButton* buttonBeingPressed();

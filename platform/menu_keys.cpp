@@ -1,4 +1,5 @@
 #include "platform/menu_keys.h"
+#include "platform/keys.h"
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
@@ -6,6 +7,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QShortcut>
+#include <QTimer>
 
 namespace {
 
@@ -31,6 +33,14 @@ protected:
             m_walking = false;
             return false;
         }
+        // Opened by the toolkit's own keys (Alt, then Down), a menu is on its first entry: not on one
+        // that ends or destroys.
+        if (e->type() == QEvent::Show)
+            if (auto* menu = qobject_cast<QMenu*>(o); menu && m_bar->actions().contains(menu->menuAction()))
+                QTimer::singleShot(0, menu, [menu] {
+                    if (menu->activeAction() && !mayLandOn(menu->activeAction()))
+                        menu->setActiveAction(firstLanding(menu));
+                });
         if (e->type() != QEvent::KeyPress || !o->isWidgetType())
             return false;
         const auto* k = static_cast<QKeyEvent*>(e);
@@ -43,6 +53,10 @@ protected:
                 m_walking = false;
                 return false;
             }
+            // Never round from one end of a menu onto an entry that ends or destroys at the other
+            // (注销 the last, 退出系统 the first): a Down too many stays.
+            if ((key == Qt::Key_Down || key == Qt::Key_Up) && k->modifiers() == Qt::NoModifier)
+                return wrapsOntoAnEnd(menu, key == Qt::Key_Down);
             // An entry with a menu of its own opens it to the right.
             if (!arrow || (key == Qt::Key_Right && menu->activeAction() && menu->activeAction()->menu()))
                 return false;
@@ -52,6 +66,17 @@ protected:
             }
             step(key == Qt::Key_Right ? 1 : -1);
             return true;
+        }
+        // Esc on the title whose menu Esc put away, the bar's own keys since: the toolkit leaves the
+        // bar, and the keys go back where they were as the walk began, not to the bar the walk
+        // had given them.
+        if (key == Qt::Key_Escape && !m_walking && m_back && m_bar->hasFocus() && m_bar->activeAction()) {
+            QTimer::singleShot(0, this, [this] {
+                if (m_bar->hasFocus() && !m_bar->activeAction() && m_back && m_back->isVisible() && m_back->isEnabled())
+                    m_back->setFocus(Qt::MenuBarFocusReason);
+                m_back = nullptr;
+            });
+            return false;
         }
         if (!holding())
             return false;
@@ -73,6 +98,33 @@ protected:
     }
 
 private:
+    // An entry the arrows reach; one the program may put the keys on, which neither ends nor
+    // destroys.
+    static bool selectable(const QAction* a) { return a->isVisible() && a->isEnabled() && !a->isSeparator(); }
+    static bool mayLandOn(const QAction* a) { return selectable(a) && !Keys::captionEndsOrDestroys(a->text()); }
+    static QAction* firstLanding(QMenu* menu)
+    {
+        for (QAction* entry : menu->actions())
+            if (mayLandOn(entry))
+                return entry;
+        return nullptr;
+    }
+
+    // Whether Down (or Up) in `menu` would go round from its last entry (first) onto one that ends
+    // or destroys.
+    static bool wrapsOntoAnEnd(QMenu* menu, bool down)
+    {
+        QList<QAction*> entries;
+        for (QAction* a : menu->actions())
+            if (selectable(a))
+                entries << a;
+        if (entries.size() < 2 || !menu->activeAction())
+            return false;
+        const QAction* at = down ? entries.last() : entries.first();
+        const QAction* round = down ? entries.first() : entries.last();
+        return menu->activeAction() == at && Keys::captionEndsOrDestroys(round->text());
+    }
+
     // The open menu of one of the bar's titles, if any.
     QMenu* titleMenu() const
     {
@@ -109,6 +161,7 @@ private:
         show(first);
     }
 
+    // The next title that can be chosen, round; the grey ones are passed.
     void step(int by)
     {
         const QList<QAction*> all = titles();
@@ -116,20 +169,21 @@ private:
             return;
         const qsizetype n = all.size();
         const qsizetype at = qMax<qsizetype>(0, all.indexOf(m_bar->activeAction()));
-        show(all[((at + by) % n + n) % n]);
+        for (qsizetype k = 1; k <= n; ++k)
+            if (QAction* t = all[((at + by * k) % n + n) % n]; t->isEnabled()) {
+                show(t);
+                return;
+            }
     }
 
-    // Makes a title the bar's active one: its menu opens on its first enabled entry when it can
-    // be chosen; else it is only highlighted and the bar keeps the keys.
+    // Makes a title the bar's active one: its menu opens on its first entry the keys may land on
+    // (none when every entry ends, as 退出's), so that Enter takes it; a title that cannot be chosen
+    // is only highlighted and the bar keeps the keys.
     void show(QAction* title)
     {
         m_bar->setActiveAction(title);
         if (title->isEnabled() && title->menu() && title->menu()->isVisible()) {
-            for (QAction* entry : title->menu()->actions())
-                if (entry->isVisible() && entry->isEnabled() && !entry->isSeparator()) {
-                    title->menu()->setActiveAction(entry);
-                    break;
-                }
+            title->menu()->setActiveAction(firstLanding(title->menu()));
             return;
         }
         m_bar->setFocus(Qt::MenuBarFocusReason);
@@ -146,6 +200,7 @@ private:
             m_back->setFocus(Qt::MenuBarFocusReason);
         else if (m_bar->hasFocus())
             m_bar->clearFocus();
+        m_back = nullptr;
         m_bar->update();
     }
 

@@ -21,6 +21,7 @@
 #include "platform/db_causes.h"
 #include "platform/fill_wait.h"
 #include "platform/flexgrid.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/row_handoff.h"
 #include "widgets/grid_cells.h"
@@ -468,7 +469,8 @@ public:
     // record shown where it still has it, else the first line; `showMarked` shows the marked
     // line's record as stored now (never the copy shown before), or with no lines `showNone`
     // shows none. Every window that says so goes this way: no line is only taken out, no other
-    // line left as it was read before, and no list left unmarked.
+    // line left as it was read before, and no list left unmarked. The keys go on the list
+    // (Keys::onList()), whichever control the press and the message left them on.
     template <class Message, class Fill, class ShowMarked, class ShowNone>
     void refillAfterMessage(const Message& message, qint64 shownId, Fill&& fill, ShowMarked&& showMarked,
                             ShowNone&& showNone)
@@ -508,6 +510,7 @@ private:
             showMarked();
         else
             showNone();
+        Keys::onList(m_grid);
     }
 
 protected:

@@ -40,13 +40,22 @@ private:
         if (!sub->mdiArea())
             return;
         m_hooked = sub;
-        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, sub, [sub](QMdiSubWindow* active) {
-            if (active == sub && !sub->isMaximized())
+        m_lastActive = sub->mdiArea()->activeSubWindow();
+        connect(sub->mdiArea(), &QMdiArea::subWindowActivated, this, [this, sub](QMdiSubWindow* active) {
+            // The program left for another (Alt+Tab; some window managers do so for a moment while
+            // the main window is dragged) activates none; coming back, the same child is active
+            // again, which is no child becoming active: a window the user restored stays restored.
+            if (!active || !m_hooked)
+                return;
+            const bool cameBack = active == m_lastActive;
+            m_lastActive = active;
+            if (active == m_hooked && !cameBack && !sub->isMaximized())
                 sub->showMaximized();
         });
     }
     QPointer<Form> m_form;
     QPointer<QMdiSubWindow> m_hooked;
+    QPointer<QMdiSubWindow> m_lastActive;   // the child active last, kept while none is
 };
 }
 

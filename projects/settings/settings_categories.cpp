@@ -452,6 +452,7 @@ void CategorySettingsWindow::saveStep()
                 }
                 MsgBox(projects::storedElsewhere(saved, QStringLiteral("审批环节“%1 %2”").arg(read.deptName, read.postName)),
                        vbInformation);
+                Keys::onList(stepGrid);
                 return;
             }
         }

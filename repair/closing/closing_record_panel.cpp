@@ -591,6 +591,7 @@ void ClosingRecordPanel::save()
     if (saved.kind == RecordSave::ChangedElsewhere) {
         MsgBox(QString::fromUtf8(RepairOrder::kChangedElsewhere), vbOKOnly);
         showRecord(*saved.record);
+        emit recordChangedElsewhere();
         return;
     }
     if (saved.record)
@@ -662,10 +663,12 @@ void ClosingRecordPanel::afterClosing(const ClosingOutcome& out, const ClosingFo
     if (out.kind == ClosingOutcome::ChangedElsewhere) {
         // A record another desk saved since stands instead of this one.
         MsgBox(out.message + "\r\n" + closingStopped(!out.record), vbOKOnly);
-        if (out.record)
+        if (out.record) {
             showRecord(*out.record);
-        else
+            emit recordChangedElsewhere();
+        } else {
             emit linesChangedElsewhere();
+        }
         return;
     }
     if (out.kind == ClosingOutcome::AlreadyClosed || out.kind == ClosingOutcome::Deleted) {

@@ -86,6 +86,8 @@ signals:
     // The closing was refused because the order's lines changed since the desk read them: the
     // desk reads them again.
     void linesChangedElsewhere();
+    // Another desk saved the order's record meanwhile: the panel shows it as stored now.
+    void recordChangedElsewhere();
 
 private:
     void build();

@@ -101,6 +101,7 @@ ClosingWindow::ClosingWindow()
     // A line editor refused because the order was closed elsewhere: shown as the closing shows it.
     connect(labourPanel, &LabourLinesPanel::orderClosedElsewhere, recordPanel, &ClosingRecordPanel::showClosedElsewhere);
     connect(materialPanel, &MaterialLinesPanel::orderClosedElsewhere, recordPanel, &ClosingRecordPanel::showClosedElsewhere);
+    connect(recordPanel, &ClosingRecordPanel::recordChangedElsewhere, this, [this] { relistAfterRecordChanged(); });
     connect(recordPanel, &ClosingRecordPanel::linesChangedElsewhere, this, [this] {
         handOrderToPanels(true);
         showFees();
@@ -349,6 +350,23 @@ void ClosingWindow::readWorkList()
     });
 }
 
+// The list read again, a failure reported (the lines read before it stay listed).
+void ClosingWindow::readWorkListReported()
+{
+    try {
+        readWorkList();
+    } catch (const DbError& e) {
+        reportDbError(e);
+    }
+}
+
+void ClosingWindow::showNoOrder()
+{
+    hidePanels();
+    m_order.showNew(Mode::NoOrder);
+    handOrderToPanels();
+}
+
 void ClosingWindow::fillWorkList()
 {
     readWorkList();
@@ -358,9 +376,7 @@ void ClosingWindow::fillWorkList()
         if (const Closing::OrderRow* line = m_list.rowAt(m_list.rowOfId(m_order.record().id))) {
             showOrderFields(*line, Mode::OrderShown);
         } else {
-            hidePanels();
-            m_order.showNew(Mode::NoOrder);
-            handOrderToPanels();
+            showNoOrder();
         }
     }
     markShownOrder();
@@ -463,6 +479,25 @@ void ClosingWindow::costAccountStored(const QString& account)
     }
 }
 
+// Another desk saved the order's record meanwhile, as the record panel said: its lines show the
+// record's repairman and state, so the list is read again as stored; the order stays shown, its
+// panels open on it as stored now.
+void ClosingWindow::relistAfterRecordChanged()
+{
+    const qint64 id = m_order.record().id;
+    m_list.refillAfterTold(
+        id,
+        [this] { readWorkListReported(); },
+        [this, id] {
+            const Closing::OrderRow* line = m_list.rowAt(workList->Row());
+            if (line && line->id == id)
+                showOrderFields(*line, m_order.mode());
+            else
+                showClickedOrder();
+        },
+        [this] { showNoOrder(); });
+}
+
 void ClosingWindow::orderClosed(bool here)
 {
     const qint64 id = m_order.record().id;
@@ -472,20 +507,7 @@ void ClosingWindow::orderClosed(bool here)
         if (isAncestorOf(QApplication::focusWidget()))
             workList->setFocus(Qt::OtherFocusReason);
         m_list.refillAfterTold(
-            id,
-            [this] {
-                try {
-                    readWorkList();
-                } catch (const DbError& e) {
-                    reportDbError(e);
-                }
-            },
-            [this] { showClickedOrder(); },
-            [this] {
-                hidePanels();
-                m_order.showNew(Mode::NoOrder);
-                handOrderToPanels();
-            });
+            id, [this] { readWorkListReported(); }, [this] { showClickedOrder(); }, [this] { showNoOrder(); });
         return;
     }
     m_list.remove(m_list.rowOfId(id));

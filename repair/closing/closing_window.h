@@ -95,6 +95,8 @@ private:
     // The open orders read again into the list (the rows on a thread of their own where the connection allows).
     void readWorkList();
     void fillWorkList();
+    void readWorkListReported();
+    void showNoOrder();
     // The list highlights the line of the order shown, or none.
     void markShownOrder();
     void showClickedOrder();
@@ -112,6 +114,7 @@ private:
     // The order shown was closed, here or (`here` false) elsewhere: it leaves the list and the
     // desk shows it as stored.
     void orderClosed(bool here);
+    void relistAfterRecordChanged();
     // The repairman as the work list shows him: his item of the repairman box.
     QString repairmanText(const QString& code) const;
 

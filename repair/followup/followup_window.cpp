@@ -435,7 +435,7 @@ bool FollowUpWindow::eventFilter(QObject* o, QEvent* e)
 void FollowUpWindow::updateActions()
 {
     const Mode mode = m_editor.mode();
-    visitButton->setEnabled(mode != Mode::Empty);
+    visitButton->setEnabled(mode == Mode::Shown || mode == Mode::Visiting);
     otherWayBox->setEnabled(otherWayOption->isChecked());
     if (mode != Mode::Visiting)
         visitPanel->hide();
@@ -591,18 +591,22 @@ FollowUpWindow::SaveResult FollowUpWindow::saveVisit()
                     v.orderId);
         return SaveResult::Taken;
     }
-    // Saved here: the order leaves the list, the next one shown.
+    // Saved here: the order leaves the list, the next one marked and shown; its visit waits until
+    // the user chooses it (a click, the arrows, Enter or Space on it), never opened by a hurried
+    // press meant for the order just visited.
     const int row = m_list.rowOfId(v.orderId);
     if (row > 0) {
         m_list.remove(row);
-        if (m_list.lineCount() > 0)
+        if (m_list.lineCount() > 0) {
             showRow(qMin(row, orderList->Rows() - 1));
+            m_editor.setMode(Mode::Next);
+        }
     }
     return saved == DeskSave::Saved ? SaveResult::Saved : SaveResult::Taken;
 }
 
 // A refused or failed save keeps the panel open with everything typed into it; after a save
-// the next order shows, ready for its visit.
+// the next order shows, to be chosen from the list, which takes the keys.
 void FollowUpWindow::saveClicked()
 {
     const SaveResult r = saveVisit();
@@ -612,4 +616,5 @@ void FollowUpWindow::saveClicked()
     // Nothing left to show: nothing to visit.
     if (m_editor.mode() == Mode::Visiting)
         m_editor.setState(Mode::Empty, followup::Order{});
+    Keys::onList(orderList);
 }

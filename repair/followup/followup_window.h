@@ -123,8 +123,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
-    // Nothing to visit; an order shown; its visit panel open.
-    enum class Mode { Empty, Shown, Visiting };
+    // Nothing to visit; an order shown; the next order shown after a visit saved, its own visit
+    // waiting until the user chooses it; its visit panel open.
+    enum class Mode { Empty, Shown, Next, Visiting };
 
     void buildList(QVBoxLayout* outer);
     void buildOrderPanel(QVBoxLayout* outer);

@@ -1,5 +1,6 @@
 #include "repair/settings/settings_fee_item.h"
 #include "platform/db.h"
+#include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "repair/settings/settings_common.h"
 #include "widgets/box_look.h"
@@ -103,17 +104,18 @@ void FeeItemSettingsWindow::confirmChoice()
     try {
         // Exactly one item carries the mark afterwards, or nothing changes; the list as this
         // desk read it must still be the stored one.
-        switch (settingsstore::markChargeItem(gConn, m_items, chosen.id)) {
+        switch (const DeskSave saved = settingsstore::markChargeItem(gConn, m_items, chosen.id)) {
         case DeskSave::Saved:
             for (ChargeItem& c : m_items)
                 c.marked = c.id == chosen.id;
             break;
         case DeskSave::Gone:
-            MsgBox("所选收费项目已不存在，请重新选择");
-            break;
         case DeskSave::ChangedElsewhere:
-            MsgBox("收费项目刚被其他用户修改过，已重新读入，请核对后再选择。");
+            // Listed again as stored, the stored mark shown, the keys on the list to choose again.
+            MsgBox(saved == DeskSave::Gone ? "所选收费项目已不存在，请重新选择"
+                                           : "收费项目刚被其他用户修改过，已重新读入，请核对后再选择。");
             listItems();
+            Keys::onList(chargeItemList);
             break;
         }
     } catch (const DbError& e) {

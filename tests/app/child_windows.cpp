@@ -161,6 +161,24 @@ void ChildWindowsTest::ctrlTab()
     settle();
 }
 
+void ChildWindowsTest::toAnotherProgramAndBack()
+{
+    QWidget elsewhere;
+    elsewhere.setWindowTitle("elsewhere");
+    elsewhere.resize(300, 200);
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere, 2000));
+    QEvent left(QEvent::ApplicationDeactivate);
+    QCoreApplication::sendEvent(qApp, &left);
+    settle();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 2000));
+    QEvent back(QEvent::ApplicationActivate);
+    QCoreApplication::sendEvent(qApp, &back);
+    settle();
+}
+
 void ChildWindowsTest::awayAndBack(QMdiSubWindow* sub, const std::function<void()>& whileAway)
 {
     ctrlTab();

@@ -77,6 +77,10 @@ protected:
     static void ctrlTab();
     // Ctrl+Tab away from `sub` to the next window and back, `whileAway` run in that one.
     void awayAndBack(QMdiSubWindow* sub, const std::function<void()>& whileAway = {});
+    // The main window left for another program's window and activated again (Alt+Tab, a click):
+    // the application as a whole told so, as the toolkit tells it when none of its windows is
+    // active any more, and then one is again.
+    void toAnotherProgramAndBack();
     // A click on one of the window buttons the work area puts into the menu bar for the maximised
     // window (QStyle::SC_MdiNormalButton restores it, SC_MdiCloseButton closes it).
     void clickMenuBarButton(QStyle::SubControl which);

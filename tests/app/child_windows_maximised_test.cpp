@@ -120,3 +120,43 @@ TEST_F(ChildWindowsTest, AfterLogOutTheWindowsOpenAsTheClosedOnesWereShown)
         opened.clear();
     }
 }
+
+// A window that maximises itself does so as it becomes the active child window, not as the main
+// window comes back from another program's window or is moved: restored by the user, it stays so.
+TEST_F(ChildWindowsTest, ARestoredWindowStaysRestoredAsTheMainWindowComesBackOrMoves)
+{
+    for (const QString& item : {QStringLiteral("报修接待及派工"), QStringLiteral("维修任务单销单")}) {
+        SCOPED_TRACE(item.toStdString());
+        QMdiSubWindow* sub = open(item);
+        ASSERT_NE(sub, nullptr);
+        ASSERT_TRUE(sub->isMaximized()) << "it opens maximised";
+        clickMenuBarButton(QStyle::SC_MdiNormalButton);
+        settle();
+        ASSERT_FALSE(sub->isMaximized());
+        const QRect restored = sub->geometry();
+
+        // Another program's window in front (Alt+Tab, a click on it), then the main window again.
+        for (int i = 0; i < 2; ++i) {
+            toAnotherProgramAndBack();
+            EXPECT_FALSE(sub->isMaximized()) << "maximised as the main window came back";
+        }
+        // The main window dragged by its title bar.
+        w->move(w->pos() + QPoint(40, 30));
+        settle();
+        EXPECT_FALSE(sub->isMaximized()) << "maximised as the main window moved";
+        EXPECT_EQ(sub->geometry(), restored);
+        expectWorkingIn(sub, "the main window back");
+
+        // Made the active child window again after another, it maximises.
+        QMdiSubWindow* other = open("工时收费标准设置");
+        ASSERT_NE(other, nullptr);
+        ASSERT_EQ(w->mdiArea->activeSubWindow(), other);
+        for (int i = 0; i < 3 && w->mdiArea->activeSubWindow() != sub && !HasFailure(); ++i)
+            ctrlTab();
+        ASSERT_EQ(w->mdiArea->activeSubWindow(), sub);
+        EXPECT_TRUE(sub->isMaximized()) << "it did not maximise as it became the active child window";
+        Forms::unloadAll();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        opened.clear();
+    }
+}

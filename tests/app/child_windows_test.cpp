@@ -55,16 +55,7 @@ TEST_F(ChildWindowsTest, CtrlTabAwayAndBackAndAnActivationLeaveTheKeysWhereTheUs
     expectWorkingIn(prices, "and back again", left);
 
     // The main window left for another program's window and activated again (Alt+Tab, a click).
-    QWidget elsewhere;
-    elsewhere.setWindowTitle("elsewhere");
-    elsewhere.resize(300, 200);
-    elsewhere.show();
-    elsewhere.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere, 2000));
-    settle();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 2000));
-    settle();
+    toAnotherProgramAndBack();
     expectWorkingIn(prices, "the main window activated again", left);
 }
 

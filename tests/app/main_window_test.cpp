@@ -242,27 +242,54 @@ TEST_F(MainWindowKeysTest, F10OpensTheMenuAndAltShowsItsFirstTitleActive)
         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
 }
 
-// As a dispatcher with 派工处理 open, the menu bar's arrows walk the titles round in both
-// directions, the grey 设置 shown and passed like the others, and never reach the window under the
-// menu: its options and focus stay as they were. F10 opens the first menu on its first enabled
-// entry, so Enter takes it.
-TEST_F(MainWindowKeysTest, TheMenuBarsArrowsWalkItsTitlesRoundAndNoFurther)
+// As a dispatcher with 派工处理 open, the menu bar's arrows walk the titles that can be chosen
+// round in both directions, passing the grey 设置, and never reach the window under the menu: its
+// options and focus stay as they were. F10 opens the first menu on its first enabled entry, so
+// Enter takes it; a menu whose entries all end (退出: 退出系统, 注销) opens on none of them.
+class DispatcherMenuTest : public MainWindowKeysTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowKeysTest::SetUp();
+        LoginWindow* login = logIn("0103", "123456");
+        ASSERT_FALSE(login->postList->isHidden());
+        ui::doubleClickRow(login->postList, 0);
+        w = MainWindow::instance();
+        ASSERT_NE(w, nullptr);
+        w->resize(1600, 1000);
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w, 2000));
+        ui::chooseMenuItem(w->menuItem("派工处理"));
+        QApplication::processEvents();
+        dispatch = w->mdiArea->activeSubWindow();
+        ASSERT_NE(dispatch, nullptr);
+        bar = w->menuBar();
+    }
+    static void press(Qt::Key k)
+    {
+        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
+        ASSERT_NE(to, nullptr);
+        QTest::keyClick(to, k);
+        QApplication::processEvents();
+    }
+    // The entry a menu opened by the keys is on: its first enabled one that neither ends nor destroys.
+    static QAction* firstToLandOn(QMenu* m)
+    {
+        for (QAction* a : m->actions())
+            if (a->isEnabled() && !a->isSeparator() && a->text() != "退出系统" && a->text() != "注销")
+                return a;
+        return nullptr;
+    }
+    MainWindow* w = nullptr;
+    QMdiSubWindow* dispatch = nullptr;
+    QMenuBar* bar = nullptr;
+};
+
+TEST_F(DispatcherMenuTest, TheMenuBarsArrowsWalkTheTitlesThatCanBeChosenRoundAndNoFurther)
 {
-    LoginWindow* login = logIn("0103", "123456");
-    ASSERT_FALSE(login->postList->isHidden());
-    ui::doubleClickRow(login->postList, 0);
-    MainWindow* w = MainWindow::instance();
-    ASSERT_NE(w, nullptr);
-    w->resize(1600, 1000);
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w, 2000));
-    ui::chooseMenuItem(w->menuItem("派工处理"));
-    QApplication::processEvents();
-    QMdiSubWindow* dispatch = w->mdiArea->activeSubWindow();
-    ASSERT_NE(dispatch, nullptr);
     QWidget* focusBefore = QApplication::focusWidget();
     ASSERT_TRUE(focusBefore && dispatch->isAncestorOf(focusBefore));
-    const auto windowState = [dispatch] {
+    const auto windowState = [this] {
         QStringList out;
         for (QAbstractButton* b : dispatch->findChildren<QAbstractButton*>())
             if (b->isCheckable())
@@ -270,31 +297,23 @@ TEST_F(MainWindowKeysTest, TheMenuBarsArrowsWalkItsTitlesRoundAndNoFurther)
         return out.join(' ').toStdString();
     };
     const std::string stateBefore = windowState();
-    QMenuBar* bar = w->menuBar();
     const QList<QAction*> titles = bar->actions();
     ASSERT_EQ(titles.size(), 7);
     ASSERT_FALSE(w->menuItem("设置")->isEnabled());
-    const auto press = [](Qt::Key k) {
-        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : QApplication::focusWidget();
-        ASSERT_NE(to, nullptr);
-        QTest::keyClick(to, k);
-        QApplication::processEvents();
-    };
-    const auto firstEnabled = [](QMenu* m) -> QAction* {
-        for (QAction* a : m->actions())
-            if (a->isEnabled() && !a->isSeparator())
-                return a;
-        return nullptr;
-    };
-    // What the bar shows at title `i`: that title active, its menu open on its first enabled
-    // entry when it can be chosen, no menu open when it cannot.
-    const auto expectAt = [&](qsizetype i) {
-        QAction* t = titles[i];
+    // The titles the arrows stop on, in order: every one but the grey 设置.
+    QList<QAction*> chosen;
+    for (QAction* t : titles)
+        if (t->isEnabled())
+            chosen << t;
+    ASSERT_EQ(chosen.size(), 6);
+    // What the bar shows at a title: that title active, its menu open on its first entry the keys
+    // may land on when it has one, no menu open when it has none (其它模块).
+    const auto expectAt = [&](QAction* t) {
         SCOPED_TRACE(t->text().toStdString());
         EXPECT_EQ(bar->activeAction(), t);
-        if (t->isEnabled() && t->menu()) {
+        if (t->menu()) {
             EXPECT_TRUE(t->menu()->isVisible());
-            EXPECT_EQ(t->menu()->activeAction(), firstEnabled(t->menu()));
+            EXPECT_EQ(t->menu()->activeAction(), firstToLandOn(t->menu()));
         } else {
             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
         }
@@ -302,23 +321,46 @@ TEST_F(MainWindowKeysTest, TheMenuBarsArrowsWalkItsTitlesRoundAndNoFurther)
     };
 
     press(Qt::Key_F10);
-    expectAt(0);
-    const qsizetype n = titles.size();
+    expectAt(chosen[0]);
+    const qsizetype n = chosen.size();
     for (const Qt::Key k : {Qt::Key_Right, Qt::Key_Left}) {
         qsizetype at = 0;
         for (int step = 0; step < 2 * n + 1; ++step) {
             press(k);
             at = ((at + (k == Qt::Key_Right ? 1 : -1)) % n + n) % n;
-            expectAt(at);
+            expectAt(chosen[at]);
             if (HasFatalFailure())
                 return;
         }
         // Back to the first title the other way round.
-        while (bar->activeAction() != titles[0])
+        for (int i = 0; i < 8 && bar->activeAction() != titles[0]; ++i)
             press(k);
     }
-    // Esc on a grey title leaves the bar, the focus back in the window.
-    while (bar->activeAction() != w->menuItem("设置"))
+    // Esc puts the menu away, a second Esc leaves the bar, the keys back where they were.
+    press(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(bar->activeAction(), titles[0]);
+    press(Qt::Key_Escape);
+    ASSERT_EQ(bar->activeAction(), nullptr);
+    ASSERT_EQ(QApplication::focusWidget(), focusBefore);
+    // Alt alone, then the arrows with no menu open (the toolkit's own walk): the same titles.
+    QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+    QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+    QApplication::processEvents();
+    ASSERT_EQ(bar->activeAction(), titles[0]);
+    ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+    for (int step = 0; step < 2 * n + 1; ++step) {
+        press(Qt::Key_Right);
+        ASSERT_NE(bar->activeAction(), nullptr);
+        EXPECT_TRUE(bar->activeAction()->isEnabled()) << "the arrows stopped on " << bar->activeAction()->text().toStdString();
+    }
+    for (int i = 0; i < 3 && (bar->activeAction() || QApplication::activePopupWidget()); ++i)
+        press(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::focusWidget(), focusBefore);
+
+    // Esc on a title without a menu leaves the bar, the focus back in the window.
+    press(Qt::Key_F10);
+    for (int i = 0; i < 8 && bar->activeAction() != w->menuItem("其它模块"); ++i)
         press(Qt::Key_Right);
     press(Qt::Key_Escape);
     EXPECT_EQ(bar->activeAction(), nullptr);
@@ -326,9 +368,9 @@ TEST_F(MainWindowKeysTest, TheMenuBarsArrowsWalkItsTitlesRoundAndNoFurther)
 
     // Enter right after F10 and the arrows takes the highlighted entry.
     press(Qt::Key_F10);
-    while (bar->activeAction() != w->menuItem("设备管理"))
+    for (int i = 0; i < 8 && bar->activeAction() != w->menuItem("设备管理"); ++i)
         press(Qt::Key_Right);
-    QAction* taken = firstEnabled(w->menuItem("设备管理")->menu());
+    QAction* taken = firstToLandOn(w->menuItem("设备管理")->menu());
     ASSERT_NE(taken, nullptr);
     QSignalSpy triggered(taken, &QAction::triggered);
     const qsizetype open = w->mdiArea->subWindowList().size();
@@ -338,6 +380,70 @@ TEST_F(MainWindowKeysTest, TheMenuBarsArrowsWalkItsTitlesRoundAndNoFurther)
     EXPECT_EQ(w->mdiArea->subWindowList().size(), open + 1);
     EXPECT_NE(w->mdiArea->activeSubWindow(), dispatch);
     EXPECT_EQ(endedWith, -1);
+}
+
+// The 退出 menu, reached by the arrows or opened by the toolkit's own keys, is on none of its
+// entries: Enter at once ends nothing, Down reaches 退出系统 and then 注销, and a Down too many
+// stays on 注销 (an Up too many on 退出系统) instead of going round to the other end.
+TEST_F(DispatcherMenuTest, TheExitMenuOpensOnNoneOfItsEntriesAndItsArrowsDoNotGoRound)
+{
+    QAction* exitTitle = w->menuItem("退出");
+    QMenu* exitMenu = exitTitle->menu();
+    ASSERT_NE(exitMenu, nullptr);
+    QAction* quit = w->menuItem("退出系统");
+    QAction* logout = w->menuItem("注销");
+    QSignalSpy quitTaken(quit, &QAction::triggered);
+    QSignalSpy logoutTaken(logout, &QAction::triggered);
+    // To the 退出 title from the first one, round to the left.
+    const auto toExitTitle = [&] {
+        for (int i = 0; i < 8 && bar->activeAction() != exitTitle; ++i)
+            press(Qt::Key_Left);
+        ASSERT_EQ(bar->activeAction(), exitTitle);
+    };
+    for (const bool byToolkit : {false, true}) {
+        SCOPED_TRACE(byToolkit ? "Alt, the arrows and Down, the toolkit's own keys" : "F10 and the arrows");
+        if (byToolkit) {
+            QTest::keyPress(QApplication::focusWidget(), Qt::Key_Alt, Qt::AltModifier);
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key_Alt);
+            QApplication::processEvents();
+            toExitTitle();
+            ASSERT_EQ(QApplication::activePopupWidget(), nullptr);
+            press(Qt::Key_Down);
+            QTest::qWait(20);
+        } else {
+            press(Qt::Key_F10);
+            toExitTitle();
+        }
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(exitMenu->isVisible());
+        EXPECT_EQ(exitMenu->activeAction(), nullptr) << "opened on " << exitMenu->activeAction()->text().toStdString();
+        press(Qt::Key_Return);
+        EXPECT_EQ(quitTaken.count(), 0);
+        EXPECT_EQ(endedWith, -1);
+        if (!exitMenu->isVisible()) {
+            // Enter on no entry put the menu away: opened again by the arrows.
+            press(Qt::Key_F10);
+            toExitTitle();
+        }
+        ASSERT_TRUE(exitMenu->isVisible());
+        if (exitMenu->activeAction() == nullptr)
+            press(Qt::Key_Down);
+        EXPECT_EQ(exitMenu->activeAction(), quit);
+        press(Qt::Key_Down);
+        EXPECT_EQ(exitMenu->activeAction(), logout);
+        press(Qt::Key_Down);
+        EXPECT_EQ(exitMenu->activeAction(), logout) << "a Down too many went round to 退出系统";
+        press(Qt::Key_Up);
+        EXPECT_EQ(exitMenu->activeAction(), quit);
+        press(Qt::Key_Up);
+        EXPECT_EQ(exitMenu->activeAction(), quit) << "an Up too many went round to 注销";
+        for (int i = 0; i < 3 && (QApplication::activePopupWidget() || bar->activeAction()); ++i)
+            press(Qt::Key_Escape);
+        EXPECT_EQ(quitTaken.count(), 0);
+        EXPECT_EQ(logoutTaken.count(), 0);
+        EXPECT_EQ(endedWith, -1);
+    }
 }
 
 class LogoutTest : public AppTest {};

@@ -2,9 +2,10 @@
 // window acts on: afterwards the window's list is what is stored (the rows the window opened
 // afresh lists), one row is marked with the buttons as a click on that row leaves them in the
 // window opened afresh, or, with no rows, none is marked and the buttons are as they are there;
-// and the keys are in the window, neither on 退出 nor on a button that deletes, voids or ends.
+// and the keys are on that list, where the record shown is marked (its arrows choose the next one).
 // The windows are opened from the menu; the other desk writes on its own connection.
 #include "app/globals.h"
+#include "app/repair_order.h"
 #include "equipment/register_window.h"
 #include "maintenance/approval_inbox.h"
 #include "maintenance/order_sheet.h"
@@ -33,6 +34,7 @@
 #include "repair/settings/settings_material_prices.h"
 #include "repair/settings/settings_repair_staff.h"
 #include "repair/text_box.h"
+#include "widgets/staff_picker.h"
 #include "support/db_fixture.h"
 #include "support/row_names.h"
 #include "support/row_views.h"
@@ -163,6 +165,12 @@ TEST_P(ChangedElsewhereTest, TheListIsReadAgainAndTheRowMarkedIsTheOneActedOn)
     QWidget* keys = QApplication::focusWidget();
     EXPECT_TRUE(keys && b->isAncestorOf(keys)) << "the keys left the window";
     EXPECT_FALSE(endsOrDestroys(keys)) << "the keys are on " << qobject_cast<QAbstractButton*>(keys)->text().toStdString();
+    QWidget* list = c.list(b);
+    EXPECT_TRUE(keys && (keys == list || list->isAncestorOf(keys)))
+        << "the keys are on " << (keys ? keys->metaObject()->className() + std::string(" ") + keys->objectName().toStdString()
+                                       + (qobject_cast<QAbstractButton*>(keys) ? " " + qobject_cast<QAbstractButton*>(keys)->text().toStdString() : "")
+                                       : std::string("nothing"))
+        << ", not on the list";
 
     // The window opened afresh reads what is stored; the row B marks is clicked there.
     dialogs->answers.enqueue(vbYes);
@@ -225,6 +233,41 @@ void visitAndSave(Form* f)
     retype(w->visitTimeBox, "2026-12-13 09:30");
     press(w->saveButton);
 }
+
+// A button pressed by the keys: Tab from where they are until on it, then Enter.
+void pressByKeys(QAbstractButton* button)
+{
+    for (int i = 0; i < 80 && QApplication::focusWidget() != button; ++i)
+        keyOnFocus(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), button) << "Tab never reached " << button->text().toStdString();
+    keyOnFocus(Qt::Key_Return);
+}
+
+void visitAndSaveByKeys(Form* f)
+{
+    auto* w = as<FollowUpWindow>(f);
+    retype(w->visitTimeBox, "2026-12-13 09:30");
+    pressByKeys(w->saveButton);
+}
+
+// The dispatcher picks a repairman for 00000001, which another desk dispatches or voids meanwhile.
+void dispatchDesk(ChangedElsewhereTest&)
+{
+    testorders::handedUpToTheDispatcher();
+    testorders::add("00000002", {{"上级派工", 1}, {"提交上级派工日期", at(13)}});
+}
+
+void pickRepairman(Form* f)
+{
+    auto* w = as<DispatchWindow>(f);
+    clickListed(w->workList, DispatchWindow::ColNumber, "00000001");
+    press(w->repairmanButton);
+    clickNode(w->staffPicker->tree, w->staffPicker->tree->node("Y0104@01"));
+}
+
+const char* const kDispatchedAtA = "UPDATE PG派工单 SET 派工日期 = '2026-12-13 09:00:00', 维修人 = '0104', 派工人 = '李秀英'"
+                                   " WHERE 编号 = '00000001'";
+const char* const kVoidedAtA = "UPDATE PG派工单 SET 撤消时间 = '2026-12-13 09:00:00', 撤消人 = '李秀英' WHERE 编号 = '00000001'";
 
 void takeForVisit(Form* f, const QString& number)
 {
@@ -293,6 +336,10 @@ const ElsewhereCase kCases[] = {
      "UPDATE PG派工单 SET 是否回访 = 1, 回访时间 = '2026-12-13 09:00:00' WHERE 编号 = '00000402';\n"
      "UPDATE PG派工单 SET 报修人 = '孙美华' WHERE 编号 = '00000401'",
      visitAndSave, "任务单 00000402 已由其他用户回访，或已不在未回访之列，不能再次回访。"},
+    {"FollowUpVisitedElsewhereByKeys", "维修任务单回访", followUpDesk, {}, [](Form* f) { return as<FollowUpWindow>(f)->orderList; },
+     [](Form* f) { takeForVisit(f, "00000402"); },
+     "UPDATE PG派工单 SET 是否回访 = 1, 回访时间 = '2026-12-13 09:00:00' WHERE 编号 = '00000402'",
+     visitAndSaveByKeys, "任务单 00000402 已由其他用户回访，或已不在未回访之列，不能再次回访。"},
     {"QuestionDeleted", "维修服务回访内容设置", [](ChangedElsewhereTest& t) { t.loadDemo({"01_", "36_"}); }, {},
      [](Form* f) { return as<QuestionnaireWindow>(f)->questionList; },
      [](Form* f) {
@@ -325,6 +372,18 @@ const ElsewhereCase kCases[] = {
      "DELETE FROM PG派工单 WHERE 编号 = '00000001';\n"
      "UPDATE PG派工单 SET 报修人 = '王五五' WHERE 编号 = '00000002'",
      [](Form* f) { press(as<DispatchWindow>(f)->voidButton); }, "任务单 00000001 已被其他用户删除，列表已刷新。"},
+    {"DispatchedElsewhere", "派工处理", dispatchDesk, {}, [](Form* f) { return as<DispatchWindow>(f)->workList; },
+     pickRepairman, kDispatchedAtA, [](Form* f) { press(as<DispatchWindow>(f)->dispatchButton); },
+     QString::fromUtf8(RepairOrder::kChangedElsewhere)},
+    {"DispatchedElsewhereByKeys", "派工处理", dispatchDesk, {}, [](Form* f) { return as<DispatchWindow>(f)->workList; },
+     pickRepairman, kDispatchedAtA, [](Form* f) { pressByKeys(as<DispatchWindow>(f)->dispatchButton); },
+     QString::fromUtf8(RepairOrder::kChangedElsewhere)},
+    {"DispatchVoidedElsewhere", "派工处理", dispatchDesk, {}, [](Form* f) { return as<DispatchWindow>(f)->workList; },
+     pickRepairman, kVoidedAtA, [](Form* f) { press(as<DispatchWindow>(f)->dispatchButton); },
+     QString::fromUtf8(RepairOrder::kChangedElsewhere)},
+    {"DispatchVoidedElsewhereByKeys", "派工处理", dispatchDesk, {}, [](Form* f) { return as<DispatchWindow>(f)->workList; },
+     pickRepairman, kVoidedAtA, [](Form* f) { pressByKeys(as<DispatchWindow>(f)->dispatchButton); },
+     QString::fromUtf8(RepairOrder::kChangedElsewhere)},
     {"ConfirmedElsewhere", "维修任务单完成确认", visitedOrders, {}, [](Form* f) { return as<ConfirmationWindow>(f)->orderList; },
      [](Form* f) {
          auto* w = as<ConfirmationWindow>(f);

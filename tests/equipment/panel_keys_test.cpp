@@ -142,3 +142,44 @@ TEST_F(PanelKeysTest, TabReachesTheChosenValueType)
         PRESS(card->exitButton);
     });
 }
+
+// The card opened by 查看 (or 增加) comes to the front as a window of its own: the keys land on its
+// first box to type in, never on the boxes that only show the category and the piece it lies under.
+TEST_F(PanelKeysTest, TheCardTakesTheKeysOnItsFirstBoxToTypeIn)
+{
+    struct Case {
+        const char* name;
+        const char* node;
+        QPushButton* EquipmentLedgerWindow::*opener;
+        QLineEdit* EquipmentCardWindow::*landing;
+    } cases[] = {
+        {"查看", "SE1", &EquipmentLedgerWindow::viewButton, &EquipmentCardWindow::nameBox},
+        {"增加", "T0101", &EquipmentLedgerWindow::addButton, &EquipmentCardWindow::codeBox},
+    };
+    auto* w = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CLICK_NODE(w->equipmentTree, c.node);
+        bool hooked = false;
+        // As the program shows it: in front of the ledger, activated by the window system once shown.
+        Forms::setModalHook([&hooked, &c](Form* f) {
+            hooked = true;
+            auto* card = static_cast<EquipmentCardWindow*>(f);
+            card->resize(900, 760);
+            card->show();
+            card->raise();
+            card->activateWindow();
+            EXPECT_TRUE(QTest::qWaitForWindowActive(card, 2000));
+            for (int i = 0; i < 5; ++i)
+                QTest::qWait(10);
+            QWidget* landed = QApplication::focusWidget();
+            EXPECT_NE(landed, card->categoryBox) << "the keys are on the box that only shows the category";
+            EXPECT_NE(landed, card->parentBox) << "the keys are on the box that only shows the piece above";
+            EXPECT_EQ(landed, card->*c.landing);
+            PRESS(card->exitButton);
+        });
+        PRESS(w->*c.opener);
+        Forms::setModalHook(nullptr);
+        EXPECT_TRUE(hooked) << "no card opened";
+    }
+}

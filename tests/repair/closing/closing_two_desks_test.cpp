@@ -3,6 +3,7 @@
 #include "closing_fixture.h"
 #include "closing_desk.h"
 #include "support/row_names.h"
+#include "support/row_views.h"
 #include "app/repair_order.h"
 #include "platform/flexgrid.h"
 #include "repair/closing/closing_record_panel.h"
@@ -154,6 +155,33 @@ TEST_F(ClosingTwoDesksTest, TheDeskThatReadBeforeTheOtherSavedIsToldAndShownTheR
         closeAtB("乙：水压过高", "乙：调整减压阀");
         EXPECT_EQ(stored(), "乙：水压过高 | 乙：调整减压阀 | 王建国 | 1") << dialogs->texts().join('|').toStdString();
     }
+}
+
+// After the message the list is read again as stored, as the panel shows the record: the order's
+// line names the repairman of the record saved at A, another order's line what A changed in it;
+// the order stays marked and shown, its panel open on it.
+TEST_F(ClosingTwoDesksTest, AfterTheMessageTheListShowsWhatIsStored)
+{
+    openAtB();
+    {
+        std::unique_ptr<Connection> a = secondConnection();
+        saveAtA(*a, id);
+        a->execute("UPDATE PG派工单 SET 报修人 = '王五五' WHERE 编号 = '00000301'");
+    }
+    dialogs->clear();
+    dialogs->answers.clear();
+    dialogs->answers << vbYes << vbYes << vbYes;
+    closeAtB("乙：水压过高", "乙：调整减压阀");
+    ASSERT_EQ(dialogs->texts(), QStringList{kChanged});
+    const QStringList shown = RowView(w->workList).texts();
+    ASSERT_TRUE(w->recordPanel->isVisible());
+    EXPECT_EQ(w->workList->TextMatrix(w->workList->Row(), 1), kOrder);
+    EXPECT_EQ(RowView(w->workList).marked(), QList<int>{w->workList->Row()});
+    // The list 刷新 reads is the one shown.
+    dialogs->clear();
+    ui::press(w->refreshButton);
+    EXPECT_EQ(shown, RowView(w->workList).texts());
+    EXPECT_TRUE(shown.join('|').contains("王五五"));
 }
 
 TEST_F(ClosingTwoDesksTest, AnInterimSaveOverAChangedRecordIsRefused)

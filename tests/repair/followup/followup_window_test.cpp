@@ -142,12 +142,17 @@ TEST_F(FollowupTest, VisitWithAnswersIsReadBackByTheConfirmation)
         EXPECT_EQ(a.text(i, "选项"), expected[i][1]);
         EXPECT_EQ(a.text(i, "意见"), expected[i][2]);
     }
-    // The order left the list; the next one is shown, selected and ready for its visit.
+    // The order left the list; the next one is shown and marked, but its visit waits until it is
+    // chosen: 回访记录 grey, the keys on the list, where Space chooses the marked order.
     EXPECT_FALSE(f->visitPanel->isVisible());
     EXPECT_EQ(gridColumn(f->orderList, W::ColNumber), QStringList({"00000402"}));
     EXPECT_EQ(gridColumn(f->orderList, W::ColNo), QStringList({"1"}));
     EXPECT_EQ(f->numberBox->text(), "00000402");
     EXPECT_EQ(f->orderList->Row(), 1);
+    EXPECT_FALSE(f->visitButton->isEnabled()) << "回访记录 live before the next order was chosen";
+    EXPECT_EQ(QApplication::focusWidget(), f->orderList);
+    ui::keyOnFocus(Qt::Key_Space);
+    EXPECT_EQ(f->numberBox->text(), "00000402");
     ASSERT_TRUE(f->visitButton->isEnabled());
     press(f->visitButton);
     ASSERT_TRUE(f->visitPanel->isVisible());

@@ -96,6 +96,11 @@ TEST_F(FeeItemTest, AnItemRemovedMeanwhileLeavesTheMarkAsItWas)
     press(f->confirmButton);
     EXPECT_EQ(dialogs->last(), "所选收费项目已不存在，请重新选择");
     EXPECT_EQ(marked(), QStringList{"9"});
+    // The list is read again as stored: the item gone is no longer offered, the stored mark is
+    // shown, and the keys are on the list to choose again.
+    EXPECT_TRUE(f->chargeItemList->findItems("3 电费", Qt::MatchExactly).isEmpty()) << "the item gone is still listed";
+    EXPECT_TRUE(f->chosenItemBox->text().startsWith("9 ")) << f->chosenItemBox->text().toStdString();
+    EXPECT_EQ(QApplication::focusWidget(), f->chargeItemList);
 }
 
 TEST_F(FeeItemTest, KeysMoveTheChoiceAndCancelWritesNothing)
