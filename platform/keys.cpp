@@ -528,6 +528,7 @@ private:
                 const QPoint middle = w->mapTo(area->widget(), w->rect().center());
                 area->ensureVisible(middle.x(), middle.y(), w->width() / 2 + 1, w->height() / 2 + 1);
             }
+        Keys::bringIntoSight(w);
     }
 
     static void noteButtonPressed(QObject* o, QEvent* e)

@@ -164,7 +164,8 @@ TEST_F(ClosingPanelsTest, TheFeesToBookLookReadOnlyAndTabPassesThem)
 }
 
 // In the little window a 1366 × 768 screen at one and a half times leaves (its work area 910 ×
-// 512), 签字人 still holds a name of four characters in sight, and 确定 stays within the window.
+// 512), 签字人 still holds a name of four characters in sight, and 确定 comes within the window
+// as the keys reach it.
 TEST_F(ClosingPanelsTest, TheSignerHoldsANameInTheWindowOfAScaledScreen)
 {
     w->resize(906, 460);
@@ -176,6 +177,11 @@ TEST_F(ClosingPanelsTest, TheSignerHoldsANameInTheWindowOfAScaledScreen)
     QApplication::processEvents();
     EXPECT_GE(p->signerBox->width(), p->signerBox->fontMetrics().horizontalAdvance(QStringLiteral("张某某某")) + 8)
         << "签字人 is " << p->signerBox->width() << " px";
+    // 确定, reached by Tab, is brought into the window.
+    QWidget* at = QApplication::focusWidget();
+    for (int i = 0; i < 40 && at != p->okButton; ++i)
+        at = ui::keyOnFocus(Qt::Key_Tab);
+    ASSERT_EQ(at, p->okButton);
     const QRect ok(p->okButton->mapTo(w, QPoint(0, 0)), p->okButton->size());
     EXPECT_TRUE(w->rect().contains(ok));
 }
