@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QPushButton>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -184,4 +185,23 @@ TEST_F(ClosingPanelsTest, TheSignerHoldsANameInTheWindowOfAScaledScreen)
     ASSERT_EQ(at, p->okButton);
     const QRect ok(p->okButton->mapTo(w, QPoint(0, 0)), p->okButton->size());
     EXPECT_TRUE(w->rect().contains(ok));
+}
+
+// However little the desk is (a large scale leaves it a small work area), the order's boxes show
+// their values whole: a time, the number, the telephone, the names and the fees.
+TEST_F(ClosingPanelsTest, TheOrdersBoxesShowTheirValuesWholeInALittleWindow)
+{
+    w->resize(560, 360);
+    QApplication::processEvents();
+    open("00000301");
+    QApplication::processEvents();
+    for (QLineEdit* box : {w->numberBox, w->reportedTimeBox, w->appointmentBox, w->requesterBox, w->phoneBox, w->receptionistBox,
+                           w->dispatcherBox, w->labourFeeBox, w->materialFeeBox, w->totalFeeBox}) {
+        if (box->text().isEmpty())
+            continue;
+        // The part of the box text is drawn in: its frame and the toolkit's margins left out.
+        const int room = box->width() - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) - 4;
+        EXPECT_GE(room, box->fontMetrics().horizontalAdvance(box->text()))
+            << box->text().toStdString() << " in a box of " << box->width() << " px";
+    }
 }
