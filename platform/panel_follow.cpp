@@ -198,6 +198,10 @@ private:
         down = down || (across && need.height() > area.height() - thick);
         across = across || (down && need.width() > area.width() - thick);
         const QRect view = area.adjusted(0, 0, down ? -thick : 0, across ? -thick : 0);
+        // Room of another size (the window restored, a notice below the work area): the control
+        // holding the keys comes back into sight; moved alone, the panel keeps its scroll.
+        if (view.size() != std::exchange(m_viewSize, view.size()))
+            m_bringFocusIntoView = true;
         const QSize size = m_panel->size().boundedTo(view.size()).expandedTo(need);
         if (size != m_panel->size())
             m_panel->resize(size);
@@ -273,6 +277,7 @@ private:
             if (bar)
                 bar->hide();
         m_offset = {};
+        m_viewSize = {};
     }
 
     void forget()
@@ -288,7 +293,8 @@ private:
     QPointer<QWidget> m_box;   // what the panel is laid under
     QList<QPointer<QWidget>> m_watched;
     bool m_pending = false;
-    bool m_bringFocusIntoView = false;   // laid as it shows: the keys it took are in sight
+    bool m_bringFocusIntoView = false;   // laid as it shows or in other room: the keys are brought in sight
+    QSize m_viewSize;                    // the room it was last laid in
     QPointer<QScrollBar> m_bars[2];     // across, down: shown while it overflows that way
     QPoint m_restAt;                     // where it lies unscrolled
     QPoint m_offset;                     // how far it is scrolled

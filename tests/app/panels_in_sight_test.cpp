@@ -12,6 +12,8 @@
 #include "platform/panel_follow.h"
 #include "repair/closing/closing_material_panel.h"
 #include "repair/closing/closing_window.h"
+#include "projects/transactions/transaction_panel.h"
+#include "projects/transactions/transaction_window.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -54,6 +56,26 @@ protected:
         ui::press(desk->materialsButton);
         window_changes::settled();
         return desk->materialPanel->isVisible() ? desk->materialPanel : nullptr;
+    }
+
+    // The menu item's window opened in a main window of `size`.
+    template <class W> W* openIn(const QSize& size, const QString& item)
+    {
+        if (!main) {
+            logIn("0101", "123456");
+            main = MainWindow::instance();
+            if (!main)
+                return nullptr;
+            day::bringToFront(main);
+        }
+        Forms::unloadAll();
+        QApplication::processEvents();
+        main->setGeometry(QRect(QPoint(40, 40), size));
+        window_changes::settled();
+        ui::chooseMenuItem(main->menuItem(item));
+        window_changes::settled();
+        QMdiSubWindow* sub = main->mdiArea->activeSubWindow();
+        return sub ? qobject_cast<W*>(sub->widget()) : nullptr;
     }
 
     // The room the work area shows a child window in.
@@ -138,7 +160,7 @@ TEST_F(PanelsInSightTest, TabBringsEveryControlOfAPanelIntoSight)
         ASSERT_TRUE(p->isAncestorOf(first));
         for (QWidget* at = first; at && !reached.contains(at); at = ui::keyOnFocus(Qt::Key_Tab)) {
             reached.insert(at);
-            EXPECT_EQ(outOfSight(at), QString()) << "as Tab reached it";
+            EXPECT_EQ(outOfSight(at).toStdString(), "") << "as Tab reached it";
         }
         for (QWidget* c : {static_cast<QWidget*>(p->totalBox), static_cast<QWidget*>(p->addButton), static_cast<QWidget*>(p->closeButton)})
             EXPECT_TRUE(reached.contains(c)) << nameOf(c).toStdString() << " is never reached";
@@ -185,4 +207,34 @@ TEST_F(PanelsInSightTest, TheWheelScrollsAPanelToEachButtonAndTheScrollStays)
         ui::mouseClick(p->closeButton, p->closeButton->rect().center());
         EXPECT_FALSE(p->isVisible());
     }
+}
+
+// 事务处理 with a project's panel open, restored by its button in the little work area a large
+// font leaves (a 1366 x 768 screen at 144 DPI): the window lies inside the work area, and Tab
+// brings each control of the panel into sight there.
+TEST_F(PanelsInSightTest, ARestoredWindowLiesInsideTheWorkAreaAndItsPanelScrolls)
+{
+    auto* window = openIn<TransactionWindow>(QSize(910, 520), QStringLiteral("事务处理"));
+    ASSERT_NE(window, nullptr);
+    ASSERT_GT(window->projectGrid->Rows(), 1);
+    ui::clickCell(window->projectGrid, 1, 1);
+    ui::keyOnFocus(Qt::Key_Return);
+    window_changes::settled();
+    ASSERT_TRUE(window->panel->isVisible());
+    auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+    ASSERT_TRUE(sub && sub->isMaximized());
+    ASSERT_TRUE(window_changes::clickWindowButton(sub, QStyle::SC_MdiNormalButton));
+    window_changes::settled();
+    ASSERT_FALSE(sub->isMaximized());
+    const QRect room = main->mdiArea->viewport()->rect();
+    EXPECT_TRUE(room.contains(sub->geometry())) << "the window lies at " << sub->x() << "," << sub->y() << " " << sub->width()
+                                                << "x" << sub->height() << " in a work area of " << room.width() << "x"
+                                                << room.height();
+    QSet<QWidget*> reached;
+    for (QWidget* at = QApplication::focusWidget(); at && window->panel->isAncestorOf(at) && !reached.contains(at);
+         at = ui::keyOnFocus(Qt::Key_Tab)) {
+        reached.insert(at);
+        EXPECT_EQ(outOfSight(at).toStdString(), "") << "as Tab reached it";
+    }
+    EXPECT_GT(reached.size(), 3);
 }
