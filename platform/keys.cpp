@@ -1043,6 +1043,7 @@ void install()
     qApp->installEventFilter(installed);
     // The focus is seen where the keys are.
     FocusLook::install();
+    putPopupsAwayWithTheirWindow();
 }
 
 namespace {

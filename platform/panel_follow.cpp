@@ -346,4 +346,49 @@ void bringIntoSight(QWidget* w)
     }
 }
 
+namespace {
+class PopupsGoWithTheirWindow : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if ((t != QEvent::Move && t != QEvent::Resize && t != QEvent::WindowStateChange) || !o->isWidgetType())
+            return false;
+        auto* window = static_cast<QWidget*>(o);
+        if (!window->isWindow() || window->windowType() == Qt::Popup || !QApplication::activePopupWidget())
+            return false;
+        // The innermost first: a list opened from a pop-up goes before that pop-up.
+        for (QWidget* popup = QApplication::activePopupWidget(); popup && ownerOf(popup) == window;
+             popup = QApplication::activePopupWidget()) {
+            popup->close();
+            if (QApplication::activePopupWidget() == popup)
+                break;
+        }
+        return false;
+    }
+
+private:
+    // The window, not a pop-up itself, a pop-up was opened from.
+    static const QWidget* ownerOf(const QWidget* popup)
+    {
+        const QWidget* w = popup;
+        while (w && w->windowType() == Qt::Popup)
+            w = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+        return w;
+    }
+};
+}
+
+void putPopupsAwayWithTheirWindow()
+{
+    static QPointer<PopupsGoWithTheirWindow> watching;
+    if (!watching && qApp) {
+        watching = new PopupsGoWithTheirWindow(qApp);
+        qApp->installEventFilter(watching);
+    }
+}
+
 }

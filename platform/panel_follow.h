@@ -25,6 +25,12 @@ QRect visiblePart(const QWidget* w);
 // bars of its own at its edges, the wheel over it, and bringIntoSight().
 void followBox(QWidget* panel, QWidget* box, std::function<void()> place = {});
 
+// From now on a pop-up window (a date box's or a date cell's calendar, a combo box's list) goes as
+// the window it was opened from is moved, resized or changes state, as a combo box's list does,
+// rather than staying behind where that window was; the keys go back to what it dropped down from.
+// Keys::install() calls it.
+void putPopupsAwayWithTheirWindow();
+
 // Brings `w` into sight as it takes the keys: the panels it lies in scrolled (followBox()), and
 // the work area scrolled over a child window larger than the area.
 void bringIntoSight(QWidget* w);
