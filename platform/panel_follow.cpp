@@ -1,5 +1,6 @@
 #include "platform/panel_follow.h"
 #include <algorithm>
+#include <climits>
 #include <QApplication>
 #include <QEvent>
 #include <QMdiArea>
@@ -85,6 +86,7 @@ public:
                 }
         // A panel its window lays is laid as it shows, and again once the window has placed it.
         if (!m_place) {
+            noteWindowsPlace();
             intoSight();
             m_bringFocusIntoView = true;
             placeOnceSettled();
@@ -123,6 +125,9 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         if (o == m_panel) {
+            // Laid by its window meanwhile: where and how large the window wants it.
+            if (e->type() == QEvent::Resize || e->type() == QEvent::Move)
+                noteWindowsPlace();
             // Put away by itself (not hidden along with its window).
             if (e->type() == QEvent::Hide && m_panel->isHidden()) {
                 forget();
@@ -202,10 +207,12 @@ private:
         // holding the keys comes back into sight; moved alone, the panel keeps its scroll.
         if (view.size() != std::exchange(m_viewSize, view.size()))
             m_bringFocusIntoView = true;
-        const QSize size = m_panel->size().boundedTo(view.size()).expandedTo(need);
+        // As large as its window wants it, as far as the room goes; never smaller than it needs.
+        const QSize size = m_wanted.boundedTo(view.size()).expandedTo(need);
+        m_laidSize = size;
         if (size != m_panel->size())
             m_panel->resize(size);
-        QPoint at = m_panel->pos();
+        QPoint at = m_wantedAt;
         at.setX(std::max(view.left(), std::min(at.x(), view.right() + 1 - size.width())));
         at.setY(std::max(view.top(), std::min(at.y(), view.bottom() + 1 - size.height())));
         m_restAt = at;
@@ -267,8 +274,20 @@ private:
         }
         m_offset = offset;
         const QPoint at = m_restAt - offset;
+        m_laidAt = at;
         if (at != m_panel->pos())
             m_panel->move(at);
+    }
+
+    // The size and place the panel's window gave it, told from those the follower gave it: a
+    // room grown again gives the panel back the size its window wants, not the one a smaller
+    // room left it.
+    void noteWindowsPlace()
+    {
+        if (m_panel->size() != m_laidSize)
+            m_wanted = m_panel->size();
+        if (m_panel->pos() != m_laidAt)
+            m_wantedAt = m_panel->pos();
     }
 
     void hideBars()
@@ -298,6 +317,10 @@ private:
     QPointer<QScrollBar> m_bars[2];     // across, down: shown while it overflows that way
     QPoint m_restAt;                     // where it lies unscrolled
     QPoint m_offset;                     // how far it is scrolled
+    QSize m_wanted;                      // the size its window gave it
+    QPoint m_wantedAt;                   // and the place
+    QSize m_laidSize{-1, -1};            // the size the follower last gave it
+    QPoint m_laidAt{INT_MIN, INT_MIN};   // and the place
 };
 
 BoxFollower* followerOf(const QWidget* panel)

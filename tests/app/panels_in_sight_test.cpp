@@ -12,6 +12,7 @@
 #include "platform/panel_follow.h"
 #include "repair/closing/closing_material_panel.h"
 #include "repair/closing/closing_window.h"
+#include "projects/transactions/transaction_inspection_page.h"
 #include "projects/transactions/transaction_panel.h"
 #include "projects/transactions/transaction_window.h"
 #include <QAbstractButton>
@@ -237,4 +238,44 @@ TEST_F(PanelsInSightTest, ARestoredWindowLiesInsideTheWorkAreaAndItsPanelScrolls
         EXPECT_EQ(outOfSight(at).toStdString(), "") << "as Tab reached it";
     }
     EXPECT_GT(reached.size(), 3);
+}
+
+// An inspection's detail laid over 事务处理's results keeps the size its window gave it through a
+// spell behind another maximised window (the drafts window opened from it, then closed): it does
+// not come back shrunk over the results list.
+TEST_F(PanelsInSightTest, APanelComesBackAtItsSizeAfterAnotherWindowWasInFront)
+{
+    exec("INSERT INTO 检查记录 (分类标识, 类别标识, 内容编号, 内容名称, 检查情况, 检查人, 检查时间) VALUES "
+         "('工程项目', 'GG-01(2026)-00000021', 'AQ001', '施工围挡', '北侧围挡缺失约五米', '李娜', '2026-12-12 15:00:00')");
+    auto* window = openIn<TransactionWindow>(QSize(1400, 900), QStringLiteral("事务处理"));
+    ASSERT_NE(window, nullptr);
+    int row = 0;
+    for (int r = 1; r < window->projectGrid->Rows() && !row; ++r)
+        if (window->projectGrid->TextMatrix(r, 2) == "GG-01(2026)-00000021")
+            row = r;
+    ASSERT_GT(row, 0);
+    ui::clickCell(window->projectGrid, row, 10);
+    window_changes::settled();
+    auto* page = qobject_cast<transactions::InspectionPage*>(window->panel->page(QStringLiteral("施工管理记录")));
+    ASSERT_NE(page, nullptr);
+    ui::press(window->panel->commandButton(QStringLiteral("施工管理记录")));
+    window_changes::settled();
+    ASSERT_GT(page->resultGrid->Rows(), 1);
+    ui::clickCell(page->resultGrid, 1, 5);
+    window_changes::settled();
+    ASSERT_TRUE(page->detailFrame->isVisible());
+    const QRect before = page->detailFrame->geometry();
+
+    // Another window maximised in front, then closed: 事务处理 is the front window again.
+    ui::chooseMenuItem(main->menuItem(QStringLiteral("工时收费标准设置")));
+    window_changes::settled();
+    QMdiSubWindow* other = main->mdiArea->activeSubWindow();
+    ASSERT_TRUE(other && other->widget() != window);
+    other->close();
+    window_changes::settled();
+    ASSERT_EQ(main->mdiArea->activeSubWindow(), window->parentWidget());
+    ASSERT_TRUE(page->detailFrame->isVisible());
+    EXPECT_EQ(page->detailFrame->geometry(), before) << "the detail came back at " << page->detailFrame->width() << "x"
+                                                     << page->detailFrame->height() << ", not " << before.width() << "x"
+                                                     << before.height();
 }
