@@ -6,17 +6,13 @@
 #include "platform/flexgrid.h"
 #include "repair/reception/reception_request_panel.h"
 #include "repair/reception/reception_window.h"
-#include "repair/task_sheet_print_window.h"
 #include "services/print_dialog.h"
-#include <QAction>
 #include <QMdiSubWindow>
 #include <QStatusBar>
-#include <QToolBar>
-#include <QToolButton>
-
-using namespace children;
 
 namespace {
+
+class MarkedRowInSightTest : public children::ManagerChildWindowsTest {};
 
 // Whether the row lies wholly in the part of the list in sight.
 bool rowInView(FlexGrid* g, int row)
@@ -27,7 +23,7 @@ bool rowInView(FlexGrid* g, int row)
 
 }
 
-TEST_F(ManagerChildWindowsTest, APrintedFileNamedBelowTheWorkAreaLeavesTheMarkedRowInSight)
+TEST_F(MarkedRowInSightTest, APrintedFileNamedBelowTheWorkAreaLeavesTheMarkedRowInSight)
 {
     w->resize(w->width(), 620);
     settle();
@@ -43,22 +39,18 @@ TEST_F(ManagerChildWindowsTest, APrintedFileNamedBelowTheWorkAreaLeavesTheMarked
     ASSERT_TRUE(rowInView(g, last));
     ASSERT_FALSE(rowInView(g, g->FixedRows())) << "the list shows all its rows: nothing to scroll";
 
-    // 打印: through the department's format, or the task sheet's own 打印.
+    // 打印 through the department's format, its dialog's 打印 pressed: the file is named below
+    // the work area while reception stays in front.
     Forms::setModalHook([](Form* f) {
         if (auto* d = dynamic_cast<PrintControlWindow*>(f); d && d->printButton->isEnabled())
             ui::press(d->printButton);
     });
     ui::press(reception->requestPanel->printButton);
     Forms::setModalHook(nullptr);
-    if (auto* sheet = Forms::instance<TaskSheetPrintWindow>()) {
-        for (QAction* a : sheet->toolbar->actions())
-            if (a->text() == "打印")
-                ui::press(qobject_cast<QToolButton*>(sheet->toolbar->widgetForAction(a)));
-        sheet->Unload();
-    }
     settle();
-    ASSERT_NE(w->statusBar()->findChild<QWidget*>("printedFile"), nullptr);
+    ASSERT_NE(w->statusBar()->findChild<QWidget*>("printedFile"), nullptr) << dialogs->texts().join("|").toStdString();
     ASSERT_TRUE(w->statusBar()->isVisible());
+    ASSERT_EQ(w->mdiArea->activeSubWindow(), sub);
     EXPECT_EQ(g->Row(), last);
     EXPECT_TRUE(rowInView(g, last)) << "the printed row lies out of sight below the list";
 }

@@ -30,35 +30,6 @@ namespace {
 
 class PanelsInSightTest : public AppTest {
 protected:
-    // The closing desk opened from the menu in a main window of `size`, its first order chosen
-    // and its material lines laid over it by 材料清单.
-    MaterialLinesPanel* materialsIn(const QSize& size)
-    {
-        if (!main) {
-            logIn("0101", "123456");
-            main = MainWindow::instance();
-            if (!main)
-                return nullptr;
-            day::bringToFront(main);
-        }
-        Forms::unloadAll();
-        QApplication::processEvents();
-        main->setGeometry(QRect(QPoint(40, 40), size));
-        window_changes::settled();
-        ui::chooseMenuItem(main->menuItem(QStringLiteral("维修任务单销单")));
-        window_changes::settled();
-        QMdiSubWindow* sub = main->mdiArea->activeSubWindow();
-        desk = sub ? qobject_cast<ClosingWindow*>(sub->widget()) : nullptr;
-        if (!desk || desk->workList->Rows() < 2) {
-            ADD_FAILURE() << "no closing desk with orders";
-            return nullptr;
-        }
-        ui::clickCell(desk->workList, 1, 1);
-        ui::press(desk->materialsButton);
-        window_changes::settled();
-        return desk->materialPanel->isVisible() ? desk->materialPanel : nullptr;
-    }
-
     // The menu item's window opened in a main window of `size`.
     template <class W> W* openIn(const QSize& size, const QString& item)
     {
@@ -77,6 +48,21 @@ protected:
         window_changes::settled();
         QMdiSubWindow* sub = main->mdiArea->activeSubWindow();
         return sub ? qobject_cast<W*>(sub->widget()) : nullptr;
+    }
+
+    // The closing desk opened from the menu in a main window of `size`, its first order chosen
+    // and its material lines laid over it by 材料清单.
+    MaterialLinesPanel* materialsIn(const QSize& size)
+    {
+        desk = openIn<ClosingWindow>(size, QStringLiteral("维修任务单销单"));
+        if (!desk || desk->workList->Rows() < 2) {
+            ADD_FAILURE() << "no closing desk with orders";
+            return nullptr;
+        }
+        ui::clickCell(desk->workList, 1, 1);
+        ui::press(desk->materialsButton);
+        window_changes::settled();
+        return desk->materialPanel->isVisible() ? desk->materialPanel : nullptr;
     }
 
     // The room the work area shows a child window in.
