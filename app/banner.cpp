@@ -1,6 +1,7 @@
 #include "app/banner.h"
 #include "platform/twips_round.h"
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 constexpr int kSliceAt = 8850;
@@ -13,7 +14,10 @@ constexpr int kTwipsPerPicturePixel = 15;
 QVector<BannerPiece> bannerPieces(int innerWidth, int innerHeight, QSize bannerSize)
 {
     QVector<BannerPiece> out;
-    out.append({QRect(QPoint(0, 0), bannerSize), QRect(QPoint(0, 0), bannerSize)});
+    if (innerWidth - kRightEnd < kSliceAt)
+        out.append({QRect(0, 0, kSliceAt, bannerSize.height()), QRect(0, 0, std::max(0, innerWidth - kRightEnd), bannerSize.height())});
+    else
+        out.append({QRect(QPoint(0, 0), bannerSize), QRect(QPoint(0, 0), bannerSize)});
     for (int i = 1; i <= 10000; ++i) {
         const int x = kSliceAt + kSliceWidth * i;
         if (innerWidth - kRightEnd <= x)

@@ -15,6 +15,7 @@
 #include "platform/msgbox.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
+#include "platform/window_frame.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
@@ -117,6 +118,20 @@ QPointer<MainWindow>& mainSlot()
 }
 
 const QString kDefaultContactUrl = QStringLiteral("https://www.example.com/veltrane/");
+
+// Where the main window lies before it is maximised, and where the window manager puts it back as
+// it is restored: `size` or less, in the middle of the available area, with the frame the window
+// manager draws round it (its title bar too) inside that area. Where no window manager has framed
+// a window of the program, nothing will maximise it either: it takes the whole area itself.
+QRect normalPlace(const QRect& area, const QMargins& frame, const QSize& size)
+{
+    if (frame.isNull())
+        return area;
+    const QSize framed = (size + QSize(frame.left() + frame.right(), frame.top() + frame.bottom())).boundedTo(area.size());
+    QRect outer(QPoint(), framed);
+    outer.moveCenter(area.center());
+    return outer.marginsRemoved(frame);
+}
 }
 
 MainWindow::MainWindow()
@@ -170,9 +185,8 @@ MainWindow* MainWindow::showMain()
         m = new MainWindow();
         m->setAttribute(Qt::WA_DeleteOnClose, true);
         m->loadSession();
-        // Also where no window manager maximizes it.
         if (QScreen* screen = m->screen())
-            m->setGeometry(screen->availableGeometry());
+            m->setGeometry(normalPlace(screen->availableGeometry(), WindowFrame::expected(m), m->size()));
     }
     m->showMaximized();
     m->raise();

@@ -1534,9 +1534,17 @@ QModelIndex FlexGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modi
 
 void FlexGrid::resizeEvent(QResizeEvent* e)
 {
+    // The marked row in view stays in view as the list is made shorter (a notice shown below the
+    // work area, the window made smaller). The view is resized by now, its rows not yet moved.
+    const int shorter = e->oldSize().isValid() ? e->oldSize().height() - e->size().height() : 0;
+    const int row = currentIndex().row();
+    const int top = row >= 0 ? rowViewportPosition(row) : -1;
+    const bool keepInView = shorter > 0 && top >= 0 && top + rowHeight(row) <= viewport()->height() + shorter;
     QTableView::resizeEvent(e);
     if (m_shownLimit >= 0 && m_shownLimit != textColumnLimit())
         applyHeaderSizes();
+    if (keepInView && rowViewportPosition(row) + rowHeight(row) > viewport()->height())
+        scrollTo(m_model->index(row, std::max(0, columnAt(0))));
 }
 
 // ---- cell editor --------------------------------------------------------------

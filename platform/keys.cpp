@@ -521,6 +521,7 @@ private:
                 const QPoint middle = w->mapTo(area->widget(), w->rect().center());
                 area->ensureVisible(middle.x(), middle.y(), w->width() / 2 + 1, w->height() / 2 + 1);
             }
+        Keys::bringIntoSight(w);
     }
 
     static void noteButtonPressed(QObject* o, QEvent* e)
@@ -1035,6 +1036,7 @@ void install()
     qApp->installEventFilter(installed);
     // The focus is seen where the keys are.
     FocusLook::install();
+    putPopupsAwayWithTheirWindow();
 }
 
 namespace {

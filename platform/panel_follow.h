@@ -20,7 +20,19 @@ QRect visiblePart(const QWidget* w);
 // moving it into the visible part of its parent (and no larger than that part). A restored child
 // window of the work area too small to show the panel whole grows first (and moves into the work
 // area), as far as the area allows. Following ends as the panel is put away; a later call
-// replaces the earlier one.
+// replaces the earlier one. Without `place` the panel is also laid so as it shows, and one whose
+// controls need more room than that part keeps the room they need and scrolls inside the part:
+// bars of its own at its edges, the wheel over it, and bringIntoSight().
 void followBox(QWidget* panel, QWidget* box, std::function<void()> place = {});
+
+// From now on a pop-up window (a date box's or a date cell's calendar, a combo box's list) goes as
+// the window it was opened from is moved, resized or changes state, as a combo box's list does,
+// rather than staying behind where that window was; the keys go back to what it dropped down from.
+// Keys::install() calls it.
+void putPopupsAwayWithTheirWindow();
+
+// Brings `w` into sight as it takes the keys: the panels it lies in scrolled (followBox()), and
+// the work area scrolled over a child window larger than the area.
+void bringIntoSight(QWidget* w);
 
 }

@@ -9,6 +9,7 @@
 #include "repair/closing/closing_labour_panel.h"
 #include "repair/closing/closing_material_panel.h"
 #include "repair/closing/closing_parts.h"
+#include "widgets/box_look.h"
 #include "widgets/datetime_picker.h"
 #include "widgets/picker_panel.h"
 #include <QApplication>
@@ -121,7 +122,7 @@ void ClosingRecordPanel::build()
     auto* sign = new QHBoxLayout;
     sign->addWidget(new QLabel("签字人", this));
     // Room for a name however little the window is: the rating options give way first.
-    signerBox->setMinimumWidth(signerBox->fontMetrics().horizontalAdvance(QStringLiteral("欧阳某某某")) + 12);
+    holdsWhole(signerBox, QStringLiteral("欧阳某某某"));
     sign->addWidget(signerBox);
     sign->addWidget(new QLabel("报修人对服务评价", this));
     // Each option set lies in a group widget of its own: a choice clears only its own set.
@@ -152,7 +153,7 @@ void ClosingRecordPanel::build()
     QLineEdit* feeBoxes[] = {labourFeeBox, materialFeeBox, totalFeeBox};
     for (int i = 0; i < 3; ++i) {
         // Wide enough for the largest amount, or for the word why there is none.
-        feeBoxes[i]->setMinimumWidth(feeBoxes[i]->fontMetrics().horizontalAdvance(QStringLiteral("超过9999999999999.99")) + 16);
+        holdsWhole(feeBoxes[i], QStringLiteral("超过9999999999999.99"));
         // Worked out from the stored lines, never typed: Tab passes them by.
         feeBoxes[i]->setFocusPolicy(Qt::ClickFocus);
         fl->addWidget(new QLabel(QString::fromUtf8(amounts[i]), fund), 3 + i, 0);

@@ -12,6 +12,7 @@
 #include "repair/closing/closing_request_panel.h"
 #include "repair/closing/closing_rules.h"
 #include "repair/order_list.h"
+#include "widgets/box_look.h"
 #include "widgets/material_lookups.h"
 #include "widgets/mdi_window.h"
 #include <QApplication>
@@ -168,6 +169,13 @@ void ClosingWindow::buildOrderPanel(QVBoxLayout* outer)
     label("维修费合计", 4, 4); g->addWidget(totalFeeBox, 4, 5);
     stateLabel = new QLabel("尚未销单", p);
     g->addWidget(stateLabel, 4, 7);
+    // However little the window is (a large scale), the boxes show their values whole: the
+    // work area scrolls over the window instead.
+    for (auto [box, longest] : {std::pair{numberBox, "00000000"}, {reportedTimeBox, "2000-00-00 00:00"},
+                                {appointmentBox, "2000-00-00 00:00"}, {requesterBox, "锦江苑管理处"},
+                                {phoneBox, "0571-88880000"}, {receptionistBox, "欧阳某某"}, {dispatcherBox, "欧阳某某"},
+                                {labourFeeBox, "9999999.99"}, {materialFeeBox, "9999999.99"}, {totalFeeBox, "9999999.99"}})
+        holdsWhole(box, QString::fromUtf8(longest));
     auto* buttons = new QVBoxLayout;
     materialsButton = new QPushButton("材料清单", p);
     requestButton = new QPushButton("材料请购", p);

@@ -48,6 +48,9 @@ void AppTest::storeDatabaseSettings()
     SaveSetting(app, Store::Db, "PWD", settings.password);
     SaveSetting(app, Store::Db, "DBname", settings.database);
     SaveSetting(app, Store::Db, "Options", settings.options);
+    // The login the queries of print formats run as, on a server that has one.
+    SaveSetting(app, Store::Db, "ReadOnlyUID", settings.readOnlyUser);
+    SaveSetting(app, Store::Db, "ReadOnlyPWD", settings.readOnlyPassword);
     SaveSetting(app, Store::Company, "Name", QStringLiteral("示范物业管理有限公司"));
     SaveSetting(app, Store::Company, "Name_ENG", QStringLiteral("Demo Property Management Co., Ltd."));
 }

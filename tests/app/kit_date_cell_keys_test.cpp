@@ -135,3 +135,22 @@ TEST_F(DateCellPickerTest, ADayTypedIntoACellShowsAsDatesShow)
         dialogs->answers.clear();
     }
 }
+
+// A date cell's calendar open as its window is moved (by the window manager) goes, as a combo
+// box's list does, instead of staying behind where the window was; the keys go back to the box.
+TEST_F(DateCellPickerTest, AnOpenCalendarGoesAsItsWindowMoves)
+{
+    transactions::PlanFrame* plan = openPaymentPlanWithNewLine();
+    ASSERT_NE(plan, nullptr);
+    ui::clickCell(plan->planGrid, 1, 1);
+    ASSERT_FALSE(plan->cellDateBox->isHidden());
+    QTest::keyClick(plan->cellDateBox, Qt::Key_F4);
+    QApplication::processEvents();
+    auto* calendar = plan->cellDateBox->findChild<QCalendarWidget*>();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    QWidget* window = plan->window();
+    window->move(window->pos() + QPoint(40, 30));
+    QApplication::processEvents();
+    EXPECT_FALSE(calendar->isVisible()) << "the calendar stayed where the window was";
+    EXPECT_TRUE(plan->cellDateBox->hasFocus());
+}

@@ -7,6 +7,7 @@
 #include "platform/apppath.h"
 #include "platform/settings.h"
 #include "platform/shell.h"
+#include "platform/window_frame.h"
 #include "app/connection.h"
 #include <QAction>
 #include <QCoreApplication>
@@ -23,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QPointer>
+#include <QScreen>
 
 namespace {
 const QSet<QString> kAlways = {"注销", "关于", "关于软件", "联系我们", "退出", "退出系统", "其它模块",
@@ -650,4 +652,30 @@ TEST_F(LogoutTest, ACommandLineRefusedAtTheStartIsNotToldAgainAtALogout)
     }
     Forms::setModalHook(nullptr);
     EXPECT_EQ(endedWith, -1);
+}
+
+class MainWindowPlaceTest : public AppTest {};
+
+// The main window opens maximised; restored by the window manager it takes a normal size with
+// its frame and title bar inside the screen's available area, not the whole area at its corner.
+TEST_F(MainWindowPlaceTest, RestoredItLiesInsideTheScreenWithItsTitleBar)
+{
+    // The frame the window manager drew round the login window (offscreen runs draw none).
+    const QMargins frame(4, 28, 4, 4);
+    WindowFrame::note(frame);
+    logIn("0101", "123456");
+    WindowFrame::note(QMargins());
+    MainWindow* w = MainWindow::instance();
+    ASSERT_NE(w, nullptr);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isMaximized());
+    const QRect area = w->screen()->availableGeometry();
+    // Restored, as by the window manager's button.
+    w->showNormal();
+    QApplication::processEvents();
+    const QRect framed = w->geometry().marginsAdded(frame);
+    EXPECT_TRUE(area.contains(framed)) << "framed " << framed.x() << "," << framed.y() << " " << framed.width() << "x"
+                                       << framed.height() << " on an area of " << area.width() << "x" << area.height();
+    EXPECT_GT(w->width(), area.width() / 2);
+    EXPECT_GT(w->height(), area.height() / 2);
 }

@@ -34,7 +34,6 @@ TEST(Banner, PiecesFollowTheWidth)
     const QSize banner(15420, 810);
     struct Case { int width; QList<int> sliceXs; };
     const Case cases[] = {
-        {8000, {}},               // narrower than the right end needs: it lies over the left part
         {13150, {}},              // 13150 - 4000 = 9150: not greater, no slice
         {13151, {9150}},
         {13450, {9150}},
@@ -42,6 +41,14 @@ TEST(Banner, PiecesFollowTheWidth)
         {13750, {9150, 9450}},
         {13751, {9150, 9450, 9750}},
     };
+    // Narrower than the left part and the right end need: the left part narrowed to meet the
+    // right end, which starts with the picture where the left part ends.
+    const QVector<BannerPiece> narrow = bannerPieces(8000, 810, banner);
+    ASSERT_EQ(narrow.size(), 2);
+    EXPECT_EQ(narrow.first().source, QRect(0, 0, 8850, 810));
+    EXPECT_EQ(narrow.first().target, QRect(0, 0, 4000, 810));
+    EXPECT_EQ(narrow.last().source, QRect(8850, 0, 15420 - 8850, 810));
+    EXPECT_EQ(narrow.last().target, QRect(4000, 0, 4000, 810));
     for (const Case& c : cases) {
         const QVector<BannerPiece> p = bannerPieces(c.width, 810, banner);
         ASSERT_EQ(p.size(), c.sliceXs.size() + 2) << c.width;
@@ -57,6 +64,32 @@ TEST(Banner, PiecesFollowTheWidth)
 }
 
 class MainWindowLookTest : public UiTest {};
+
+// A main window too narrow for the banner's left part and its right end (a small window, a large
+// scale): the picture runs on where the right end begins, no step of colour there.
+TEST_F(MainWindowLookTest, ANarrowBannerShowsNoSeam)
+{
+    MainWindow w;
+    for (const int width : {420, 560, 700}) {
+        w.resize(width, 400);
+        w.show();
+        QApplication::processEvents();
+        const QImage shown = w.banner->grab().toImage();
+        ASSERT_FALSE(shown.isNull());
+        const int joint = w.banner->twipsToPixels(w.banner->pixelsToTwips(w.banner->width()) - 4000);
+        const int y = shown.height() / 2;
+        const auto step = [&](int x) {
+            const QColor a = shown.pixelColor(x - 1, y), b = shown.pixelColor(x + 1, y);
+            return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+        };
+        // At most as much as a step of the picture elsewhere in the strip.
+        int elsewhere = 0;
+        for (int x = 2; x < shown.width() - 2; x += 7)
+            if (std::abs(x - joint) > 3)
+                elsewhere = std::max(elsewhere, step(x));
+        EXPECT_LE(step(joint), elsewhere + 2) << "a seam at " << joint << " px of " << width;
+    }
+}
 
 TEST_F(MainWindowLookTest, BackgroundIsStretchedToTheClientArea)
 {

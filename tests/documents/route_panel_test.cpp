@@ -244,7 +244,8 @@ TEST_F(RoutePanelTest, ParallelRoutesTakeEveryTickedPost)
     EXPECT_EQ(str(cards().at(2)), str(card({"[ 3 ]", "客户服务部", "档案管理员", "孙强", "需回复"}) + "|→"));
     EXPECT_FALSE(cards().last().contains("→"));
     EXPECT_EQ(p->flowType(), "多级");
-    // A narrower board wraps the cards to further rows.
+    // A narrower board wraps the cards to further rows (the panel laid as it opened first).
+    QApplication::processEvents();
     p->resize(700, p->height());
     QApplication::processEvents();
     QApplication::processEvents();

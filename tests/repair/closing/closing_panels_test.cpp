@@ -18,6 +18,7 @@
 #include <QRadioButton>
 #include <QPushButton>
 #include <QSet>
+#include <QStyle>
 #include <QTest>
 #include <algorithm>
 #include <functional>
@@ -164,7 +165,8 @@ TEST_F(ClosingPanelsTest, TheFeesToBookLookReadOnlyAndTabPassesThem)
 }
 
 // In the little window a 1366 × 768 screen at one and a half times leaves (its work area 910 ×
-// 512), 签字人 still holds a name of four characters in sight, and 确定 stays within the window.
+// 512), 签字人 still holds a name of four characters in sight, and 确定 comes within the window
+// as the keys reach it.
 TEST_F(ClosingPanelsTest, TheSignerHoldsANameInTheWindowOfAScaledScreen)
 {
     w->resize(906, 460);
@@ -176,6 +178,30 @@ TEST_F(ClosingPanelsTest, TheSignerHoldsANameInTheWindowOfAScaledScreen)
     QApplication::processEvents();
     EXPECT_GE(p->signerBox->width(), p->signerBox->fontMetrics().horizontalAdvance(QStringLiteral("张某某某")) + 8)
         << "签字人 is " << p->signerBox->width() << " px";
+    // 确定, reached by Tab, is brought into the window.
+    QWidget* at = QApplication::focusWidget();
+    for (int i = 0; i < 40 && at != p->okButton; ++i)
+        at = ui::keyOnFocus(Qt::Key_Tab);
+    ASSERT_EQ(at, p->okButton);
     const QRect ok(p->okButton->mapTo(w, QPoint(0, 0)), p->okButton->size());
     EXPECT_TRUE(w->rect().contains(ok));
+}
+
+// However little the desk is (a large scale leaves it a small work area), the order's boxes show
+// their values whole: a time, the number, the telephone, the names and the fees.
+TEST_F(ClosingPanelsTest, TheOrdersBoxesShowTheirValuesWholeInALittleWindow)
+{
+    w->resize(560, 360);
+    QApplication::processEvents();
+    open("00000301");
+    QApplication::processEvents();
+    for (QLineEdit* box : {w->numberBox, w->reportedTimeBox, w->appointmentBox, w->requesterBox, w->phoneBox, w->receptionistBox,
+                           w->dispatcherBox, w->labourFeeBox, w->materialFeeBox, w->totalFeeBox}) {
+        if (box->text().isEmpty())
+            continue;
+        // The part of the box text is drawn in: its frame and the toolkit's margins left out.
+        const int room = box->width() - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) - 4;
+        EXPECT_GE(room, box->fontMetrics().horizontalAdvance(box->text()))
+            << box->text().toStdString() << " in a box of " << box->width() << " px";
+    }
 }

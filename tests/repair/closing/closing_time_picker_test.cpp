@@ -71,9 +71,11 @@ TEST_F(ClosingTimePickerTest, OpensUnderItsButtonWholeAndClearOfThePanelsTitle)
         openPicker(box, button);
         const QRect picker = inWindow(w->recordPanel->timePicker);
         const QRect under = inWindow(button);
-        // On the button's left edge, unless that would run past the window's right edge.
+        // On the button's left edge, unless that would run past the window's or the screen's
+        // right edge (the window may be wider than the little screen of these tests).
+        const int rightEdge = std::min(w->width(), w->mapFromGlobal(w->screen()->availableGeometry().topRight()).x() + 1);
         EXPECT_EQ(picker.top(), under.bottom() + 1);
-        EXPECT_EQ(picker.left(), std::min(under.left(), w->width() - picker.width()));
+        EXPECT_EQ(picker.left(), std::min(under.left(), rightEdge - picker.width()));
         EXPECT_TRUE(picker.width() >= w->recordPanel->timePicker->sizeHint().width() && picker.height() >= w->recordPanel->timePicker->sizeHint().height())
             << picker.width() << "x" << picker.height();
         EXPECT_TRUE(w->rect().contains(picker));
