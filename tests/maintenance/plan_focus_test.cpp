@@ -156,3 +156,46 @@ TEST_F(PlanFocusTest, APlanPickedAfterTheRefusalKeepsThePlanWindowInFront)
         QApplication::processEvents();
     }
 }
+
+// Enter held down on 查询, its repeats reaching the question as it comes up, answers nothing: the
+// question waits for a key pressed anew, and no plan is made that the user was not asked about.
+TEST_F(PlanFocusTest, AnEnterHeldOnTheQueryLeavesItsQuestionUnanswered)
+{
+    openWindows();
+    press(w->monthlyOption);
+    choose(w->departmentBox, 0);
+    choose(w->monthBox, 0);
+    retype(w->yearBox, "2027");
+    w->queryButton->setFocus(Qt::TabFocusReason);
+    setDialogHandler(nullptr);
+    QString asked;
+    int repeats = 0;
+    bool upAfterRepeats = false;
+    QTimer waiting;   // for the box to come up
+    QObject::connect(&waiting, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        asked = box->text();
+        if (repeats < 5) {
+            // Where the box's keys go: its default button 是, focused or not yet.
+            QWidget* keys = box->focusWidget() ? box->focusWidget() : box->defaultButton();
+            QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+            QSpontaneKeyEvent::setSpontaneous(&repeat);
+            QApplication::instance()->notify(keys, &repeat);
+            ++repeats;
+            return;
+        }
+        upAfterRepeats = true;
+        press(box->button(QMessageBox::No));
+    });
+    waiting.start(10);
+    QTest::keyPress(w->queryButton, Qt::Key_Return);
+    waiting.stop();
+    QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
+    setDialogHandler(dialogs);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, "未找到计划，是否要新建计划？");
+    EXPECT_TRUE(upAfterRepeats) << "the repeats of the held key answered the question";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度维护计划 WHERE 年月 = '2027年1月'"), 0);
+}
