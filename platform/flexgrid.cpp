@@ -1077,9 +1077,8 @@ void FlexGrid::scrollContentsBy(int dx, int dy)
     QTableView::scrollContentsBy(dx, dy);
     if (dy)
         fitRowsInView();
-    // The headings only move their pixels on a scroll: a heading's text, kept in the part of its
-    // block in view (a row number half scrolled out, a merged block), is drawn again where the
-    // block now lies.
+    // The headings only move their pixels on a scroll: a merged block's text, kept in the part
+    // of the block in view, is drawn again where the block now lies.
     if (dx)
         horizontalHeader()->viewport()->update();
     if (dy)

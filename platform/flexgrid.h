@@ -247,8 +247,11 @@ private:
     // Where each fixed row starts in headings `height` pixels high, and after the last the height.
     QVector<int> fixedRowTops(int height) const;
     // Paints the part inside `clip` of the heading block that lies at `block` and starts with
-    // the cell (row, col); its text goes inside `shown`, the part of the block in view.
+    // the cell (row, col); a merged block's text goes inside `shown`, the part of it in view.
     void paintHeading(QPainter& p, const QRect& clip, const QRect& block, const QRect& shown, int row, int col) const;
+    // Where the text of the heading block at `block` (cell row, col) goes: a merged block's in the
+    // part of it inside `shown`, a single heading's in the whole block, as its line's cells.
+    QRect textBlock(const QRect& block, const QRect& shown, int row, int col) const;
     // How wide the frozen columns lie over the left edge of the headings and cells.
     int frozenWidth() const;
     // The text of that block as it is drawn, and where; `cut` tells whether it had to be shortened.

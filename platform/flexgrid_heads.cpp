@@ -159,6 +159,16 @@ QString FlexGrid::shownHeading(const QRect& block, int row, int col, bool* cut, 
     return fittedText(text, f, room.width(), room.height(), true, cut);
 }
 
+QRect FlexGrid::textBlock(const QRect& block, const QRect& shown, int row, int col) const
+{
+    // A merged block scrolled partly out of view has its text in the part still seen (a month
+    // over its days). A heading of one line (its number 序) has it where the line's own cells
+    // have theirs, in the whole line however tall, and so in the same place whatever the scroll.
+    const QRect cells = headingBlock(row, col);
+    const QRect seen = block.intersected(shown);
+    return (cells.width() > 1 || cells.height() > 1) && !seen.isEmpty() ? seen : block;
+}
+
 void FlexGrid::paintHeading(QPainter& p, const QRect& clip, const QRect& block, const QRect& shown, int row, int col) const
 {
     const FlexGridModel& m = *m_model;
@@ -177,9 +187,7 @@ void FlexGrid::paintHeading(QPainter& p, const QRect& clip, const QRect& block, 
     if (!text.isEmpty()) {
         bool cut = false;
         QRect room;
-        // A block scrolled partly out of view has its text in the part still seen.
-        const QRect seen = block.intersected(shown);
-        const QString fitted = shownHeading(seen.isEmpty() ? block : seen, row, col, &cut, &room);
+        const QString fitted = shownHeading(textBlock(block, shown, row, col), row, col, &cut, &room);
         const Qt::Alignment align = row < m.fixedRows ? m.alignment(FixedAlignment(col), QString())
                                                       : m.alignment(ColAlignment(col), text);
         QFont f = font();
@@ -300,9 +308,7 @@ bool FlexGridHeader::cellAt(const QPoint& at, int* row, int* col, QRect* block) 
     const QRect cells = m_grid->headingBlock(*row, *col);
     *row = cells.top();
     *col = cells.left();
-    *block = blockRect(cells);
-    if (const QRect seen = block->intersected(shownArea()); !seen.isEmpty())
-        *block = seen;
+    *block = m_grid->textBlock(blockRect(cells), shownArea(), *row, *col);
     return true;
 }
 
