@@ -182,6 +182,10 @@ public:
     // A cell's text as it is painted: cut with "…" when it does not fit the cell (`cut` says so;
     // hovering over such a cell shows the whole text). A heading's is that of its whole block.
     QString shownText(int row, int col, bool* cut = nullptr) const;
+    // The height in twips a data line needs for the cell's text to show whole as the cell draws
+    // it, word-wrapped in its column's width; 0 when it shows on one line (or its column keeps
+    // one line).
+    int wrappedHeightTwips(int row, int col) const;
 
     // Screen rectangle of a data cell in viewport coordinates.
     QRect cellRect(int row, int col) const;

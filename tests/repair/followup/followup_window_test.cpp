@@ -259,6 +259,38 @@ TEST_F(FollowupTest, AnAddressShowsWholeAndACutTextIsCutAlikeInEveryRow)
     EXPECT_EQ(placeShown[1], placeShown[2]);
 }
 
+// An address that word wrap breaks into more lines than its width over the column's (a word that
+// does not fit goes whole to the next line) grows its line as far as the wrapped lines need: none
+// is cut with "…".
+TEST_F(FollowupTest, WrappedTextsShowWholeHoweverTheirWordsBreak)
+{
+    const QStringList words = {"Building", "A", "Huanqiu", "Commercial", "Centre", "Room", "1201", "east", "side",
+                               "switchgear", "room", "near", "the", "underground", "garage", "entrance"};
+    QStringList texts;
+    for (int n = 3; n <= 40; ++n) {
+        QStringList t;
+        for (int i = 0; i < n; ++i)
+            t << words[(i * 7 + n) % words.size()];
+        texts << t.join(' ');
+    }
+    Transaction tr(gConn);
+    for (int i = 0; i < texts.size(); ++i)
+        closed(QString("%1").arg(i + 1, 8, 10, QChar('0')), {{"地址", texts[i]}});
+    tr.commit();
+    auto* f = open();
+    f->show();
+    FlexGrid* g = f->orderList;
+    ASSERT_EQ(g->Rows() - 1, texts.size() + 2) << "the demo's two orders besides";
+    for (int r = 1; r < g->Rows(); ++r) {
+        // Each line as the list scrolls to it (lines are fitted as they come into view).
+        g->scrollTo(g->model()->index(r - g->FixedRows(), W::ColAddress - g->FixedCols()));
+        bool cut = false;
+        const QString shown = g->shownText(r, W::ColAddress, &cut);
+        EXPECT_FALSE(cut) << g->TextMatrix(r, W::ColNumber).toStdString() << ": " << shown.toStdString();
+    }
+    closeForm(f);
+}
+
 namespace {
 // The rows of pixels, top to bottom, where `area` of `image` holds dark ink (text, not the rules
 // and backgrounds of the cells); {-1, -1} when none.
