@@ -307,3 +307,43 @@ TEST_F(ReceptionPrintTest, ALongNameStaysInItsBoxBesideTheTelephone)
             EXPECT_LT(w.box.right(), phoneLeft) << w.text.toStdString();
         }
 }
+
+// A name of 255 characters on several lines, each of them narrower than its field's box, prints on
+// the field's own line inside its box, never over the texts below it.
+TEST_F(ReceptionPrintTest, ANameOfSeveralLinesStaysOnItsLine)
+{
+    const QString chars = "甲乙丙丁戊己庚辛壬癸";
+    QString name;
+    while (name.size() < 255)
+        name += chars + "\n";
+    name = name.left(255);
+    gConn.execute("UPDATE PG派工单 SET 报修人 = ? WHERE 编号 = ?", {name, QString("00000008")});
+    open();
+    click("00000008");
+    const QString pdf = printShown();
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    const auto texts = printedTexts();
+    QRectF caption;
+    for (const auto& [text, at] : texts)
+        if (text == "报修人：")
+            caption = at;
+    ASSERT_FALSE(caption.isNull());
+    const auto fromName = [&](QString t) {
+        if (t.endsWith("…"))
+            t.chop(1);
+        return !t.trimmed().isEmpty() && chars.contains(t.trimmed().front());
+    };
+    int pieces = 0;
+    for (const auto& [text, at] : texts) {
+        if (!fromName(text))
+            continue;
+        ++pieces;
+        EXPECT_GE(at.top(), caption.top() - 1) << text.toStdString();
+        EXPECT_LE(at.bottom(), caption.bottom() + 1) << text.toStdString() << " runs below its line";
+        for (const auto& [other, there] : texts)
+            if (!fromName(other)) {
+                EXPECT_FALSE(at.intersects(there)) << text.toStdString() << " over " << other.toStdString();
+            }
+    }
+    EXPECT_GT(pieces, 0);
+}
