@@ -356,19 +356,12 @@ TEST_F(FollowupTest, ATallLinesNumberStandsWithItsCellsAndTheWheelLeavesItOnce)
         << "序 at " << number.first << "-" << number.second << ", 任务单编号 at " << text.first << "-" << text.second;
 
     // The numbers on the screen as drawn afresh, after each turn of the wheel.
-    const auto onScreen = [numbers] {
-        QWidget* top = numbers->window();
-        const QPoint at = numbers->mapTo(top, QPoint());
-        return top->screen()->grabWindow(top->winId(), at.x(), at.y(), numbers->width(), numbers->height()).toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    const auto drawn = [numbers] { return numbers->grab().toImage().convertToFormat(QImage::Format_RGB32); };
     for (const int delta : {-40, -40, 40, 40, -120, 120}) {
         SCOPED_TRACE(delta);
         const int before = g->verticalScrollBar()->value();
         wheelAt(g->viewport(), g->viewport()->rect().center(), delta);
         EXPECT_NE(g->verticalScrollBar()->value(), before) << "the wheel scrolled the list";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == drawn(); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(numbers) == drawnAfresh(numbers); }, 5000))
             << "the line numbers on the screen are not those drawn beside the lines";
     }
     closeForm(f);

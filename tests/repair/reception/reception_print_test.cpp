@@ -49,6 +49,32 @@ protected:
                 out.insert(op.text, op.fontSize);
         return out;
     }
+    // 00000008 printed with this 报修人 (and 地址, when given): the PDF written.
+    QString printedWithName(const QString& name, const QString& address = {})
+    {
+        gConn.execute("UPDATE PG派工单 SET 报修人 = ? WHERE 编号 = ?", {name, QString("00000008")});
+        if (!address.isEmpty())
+            gConn.execute("UPDATE PG派工单 SET 地址 = ? WHERE 编号 = ?", {address, QString("00000008")});
+        open();
+        click("00000008");
+        return printShown();
+    }
+    // Where the last job printed `text` (null when it did not).
+    static QRectF printedAt(const QList<std::pair<QString, QRectF>>& texts, const QString& text)
+    {
+        for (const auto& [t, at] : texts)
+            if (t == text)
+                return at;
+        return {};
+    }
+    // Whether a printed text is a piece of `source` (a cut one ending with "…").
+    static bool pieceOf(QString printed, const QString& source)
+    {
+        if (printed.endsWith("…"))
+            printed.chop(1);
+        printed = printed.trimmed();
+        return !printed.isEmpty() && source.contains(printed);
+    }
     static QString pdfText(const QString& pdf)
     {
         QProcess p;
@@ -267,23 +293,12 @@ TEST_F(ReceptionPrintTest, PrintedFilesAreNumberedWithoutAGap)
 TEST_F(ReceptionPrintTest, ALongNameStaysInItsBoxBesideTheTelephone)
 {
     const QString name = QString("赵钱孙李周吴郑冯陈褚").repeated(10);
-    gConn.execute("UPDATE PG派工单 SET 报修人 = ?, 地址 = ? WHERE 编号 = ?",
-                  {name, QString("锦绣𠮷😀苑").repeated(3), QString("00000008")});
-    open();
-    click("00000008");
-    const QString pdf = printShown();
+    const QString pdf = printedWithName(name, QString("锦绣𠮷😀苑").repeated(3));
     ASSERT_TRUE(QFileInfo::exists(pdf));
     const auto texts = printedTexts();
-    QRectF phoneCaption;
-    for (const auto& [text, at] : texts)
-        if (text == "联系电话：")
-            phoneCaption = at;
+    const QRectF phoneCaption = printedAt(texts, "联系电话：");
     ASSERT_FALSE(phoneCaption.isNull());
-    const auto fromName = [&](QString t) {
-        if (t.endsWith("…"))
-            t.chop(1);
-        return !t.isEmpty() && name.contains(t);
-    };
+    const auto fromName = [&](const QString& t) { return pieceOf(t, name); };
     int pieces = 0;
     for (const auto& [text, at] : texts) {
         if (!fromName(text))
@@ -317,22 +332,12 @@ TEST_F(ReceptionPrintTest, ANameOfSeveralLinesStaysOnItsLine)
     while (name.size() < 255)
         name += chars + "\n";
     name = name.left(255);
-    gConn.execute("UPDATE PG派工单 SET 报修人 = ? WHERE 编号 = ?", {name, QString("00000008")});
-    open();
-    click("00000008");
-    const QString pdf = printShown();
-    ASSERT_TRUE(QFileInfo::exists(pdf));
+    ASSERT_TRUE(QFileInfo::exists(printedWithName(name)));
     const auto texts = printedTexts();
-    QRectF caption;
-    for (const auto& [text, at] : texts)
-        if (text == "报修人：")
-            caption = at;
+    const QRectF caption = printedAt(texts, "报修人：");
     ASSERT_FALSE(caption.isNull());
-    const auto fromName = [&](QString t) {
-        if (t.endsWith("…"))
-            t.chop(1);
-        return !t.trimmed().isEmpty() && chars.contains(t.trimmed().front());
-    };
+    // Printed on one line: its line breaks as blanks.
+    const auto fromName = [&](const QString& t) { return pieceOf(t, QString(name).replace('\n', ' ')); };
     int pieces = 0;
     for (const auto& [text, at] : texts) {
         if (!fromName(text))
