@@ -14,6 +14,7 @@
 #include "widgets/equipment_picker.h"
 #include "widgets/number_text.h"
 #include "widgets/picker_panel.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
@@ -209,6 +210,14 @@ PlanWindow::PlanWindow()
             openList();
     });
     connect(closeListButton, &QToolButton::clicked, this, [this] { hideList(true); });
+    // The list goes as the keys go to a control of the window beside it (a click on the query
+    // bar, a refusal naming the year box): left open, it would take the next Tab from there, and
+    // the Tabs that reach 查询 from the year box would reach its 新建计划 instead, which makes a
+    // plan of the period typed unasked.
+    connect(qApp, &QApplication::focusChanged, listPanel, [this](QWidget*, QWidget* now) {
+        if (listPanel->isVisible() && now && isAncestorOf(now) && !listPanel->isAncestorOf(now))
+            listPanel->hide();
+    });
     const auto pickListed = [this] {
         if (planList->Row() < 1 || planList->Row() > m_plans.size())
             return false;

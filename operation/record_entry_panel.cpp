@@ -174,13 +174,14 @@ void RecordEntryPanel::setPeriod(int year, const QStringList& months)
     dropDay(Mode::NoDay);
 }
 
-void RecordEntryPanel::open(const QString& equipmentCode)
+void RecordEntryPanel::open(const QString& equipmentCode, int month)
 {
     Keys::showPanel(this, exitButton);
     if (!equipmentCode.isEmpty() && equipmentCode != equipment->code())
         equipment->choose(equipmentCode);
     todayLabel->setText(todayLine(Clock::today()));
-    monthBox->setCurrentIndex(monthBox->count() ? 0 : -1);
+    const int asked = monthBox->findText(QString::number(month));
+    monthBox->setCurrentIndex(asked >= 0 ? asked : monthBox->count() ? 0 : -1);
     monthChosen();
     Entry e = m_editor.edited();
     e.saved = false;

@@ -41,9 +41,10 @@ public:
 
     // The year and months the window shows; the chosen month and day are dropped.
     void setPeriod(int year, const QStringList& months);
-    // 详细记录: shows the panel on the period's first month, no day chosen, on the equipment of
-    // `equipmentCode` where one is given (the record grid's marked row).
-    void open(const QString& equipmentCode = {});
+    // 详细记录: shows the panel on `month` when the period holds it (else on the period's first
+    // month), no day chosen, on the equipment of `equipmentCode` where one is given (the record
+    // grid's marked row).
+    void open(const QString& equipmentCode = {}, int month = 0);
 
 signals:
     // 退出 after at least one save: the grid is to be filled again.

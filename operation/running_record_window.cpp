@@ -80,7 +80,7 @@ RunningRecordWindow::RunningRecordWindow()
     connect(yearBox, &QComboBox::activated, this, &RunningRecordWindow::periodChanged);
     connect(periodBox, &QComboBox::activated, this, &RunningRecordWindow::periodChanged);
     connect(detailButton, &QPushButton::clicked, this, [this] {
-        entryPanel->open(markedEquipment());
+        entryPanel->open(markedEquipment(), entryMonth());
         entryPanel->move(std::max(0, (width() - entryPanel->width()) / 2), std::max(0, (height() - entryPanel->height()) / 2));
     });
     connect(entryPanel, &RecordEntryPanel::closedAfterSaving, this, &RunningRecordWindow::fill);
@@ -96,6 +96,16 @@ QString RunningRecordWindow::markedEquipment() const
     if (!current.isValid() || !recordGrid->selectionModel()->isRowSelected(current.row(), current.parent()))
         return {};
     return m_rowEquipment.value(recordGrid->Row() - FirstDataRow);
+}
+
+int RunningRecordWindow::entryMonth() const
+{
+    const QList<QDate> days = periodDays();
+    const int at = recordGrid->Col() - FirstDayCol;
+    if (recordGrid->currentIndex().isValid() && at >= 0 && at < days.size())
+        return days[at].month();
+    const QDate today = Clock::today();
+    return today.year() == m_lists->shownYear() ? today.month() : 0;
 }
 
 void RunningRecordWindow::updateActions()

@@ -53,6 +53,9 @@ private:
 
     // The equipment of the grid's marked data row; empty when none is marked.
     QString markedEquipment() const;
+    // The month the entry panel opens on: that of the day of the grid's current cell, else this
+    // month (0: none of the year shown).
+    int entryMonth() const;
 
     std::unique_ptr<operation::PeriodLists> m_lists;
     QStringList m_rowEquipment;   // the equipment code of each data row

@@ -243,23 +243,41 @@ namespace {
 class FlexGridDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    // The option a cell is painted with; `cut` tells whether its text had to be shortened.
-    void prepare(QStyleOptionViewItem* o, const QModelIndex& index, bool* cut) const
+    // The option a cell is painted with, its text whole, and where the style draws that text.
+    QRect textRoom(QStyleOptionViewItem* o, const QModelIndex& index) const
     {
         QStyledItemDelegate::initStyleOption(o, index);
-        *cut = false;
         if (o->text.isEmpty())
-            return;
+            return {};
         const QWidget* w = o->widget;
         const QStyle* style = w ? w->style() : QApplication::style();
         const QRect r = style->subElementRect(QStyle::SE_ItemViewItemText, o, w);
-        // The style draws the text inside these margins.
-        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
         const auto* model = static_cast<const FlexGridModel*>(index.model());
         if (model->isOneLine(index.column()))
             o->features &= ~QStyleOptionViewItem::WrapText;
-        o->text = fittedText(o->text, o->font, r.width() - 2 * margin, r.height(),
+        // The style draws the text inside these margins.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+        return r.adjusted(margin, 0, -margin, 0);
+    }
+    // The option a cell is painted with; `cut` tells whether its text had to be shortened.
+    void prepare(QStyleOptionViewItem* o, const QModelIndex& index, bool* cut) const
+    {
+        *cut = false;
+        const QRect room = textRoom(o, index);
+        if (o->text.isEmpty())
+            return;
+        o->text = fittedText(o->text, o->font, room.width(), room.height(),
                              o->features & QStyleOptionViewItem::WrapText, cut);
+    }
+    // How high the cell's rectangle must be for its text to show whole as prepare() lays it out
+    // (0: on one line, or a column whose texts keep one line).
+    int wrappedHeight(QStyleOptionViewItem* o, const QModelIndex& index) const
+    {
+        const QRect room = textRoom(o, index);
+        if (o->text.isEmpty() || !(o->features & QStyleOptionViewItem::WrapText))
+            return 0;
+        const int lines = wrappedTextHeight(o->text, o->font, room.width());
+        return lines > 0 ? lines + o->rect.height() - room.height() : 0;
     }
 
     // The row the keys are on is framed whole while the grid has the focus, selected or not (a
@@ -348,6 +366,21 @@ QString FlexGrid::shownText(int row, int col, bool* cut) const
     static_cast<const FlexGridDelegate*>(itemDelegate())
         ->prepare(&o, m_model->index(row - m_model->fixedRows, col - m_model->fixedCols), &c);
     return o.text.replace(QChar::LineSeparator, '\n');
+}
+
+int FlexGrid::wrappedHeightTwips(int row, int col) const
+{
+    const FlexGridModel& m = *m_model;
+    if (row < m.fixedRows || col < m.fixedCols || row >= m.rows || col >= m.cols || isColumnHidden(col - m.fixedCols))
+        return 0;
+    // The cell as the view draws it (the rule below and beside it taken off), as tall as any text.
+    const int rule = showGrid() ? 1 : 0;
+    QStyleOptionViewItem o;
+    initViewItemOption(&o);
+    o.rect = QRect(0, 0, columnWidth(col - m.fixedCols) - rule, 1 << 20);
+    const int height = static_cast<const FlexGridDelegate*>(itemDelegate())
+                           ->wrappedHeight(&o, m_model->index(row - m.fixedRows, col - m.fixedCols));
+    return height > 0 ? pixelsToTwips(height + rule) : 0;
 }
 
 bool FlexGrid::viewportEvent(QEvent* e)
@@ -1081,9 +1114,8 @@ void FlexGrid::scrollContentsBy(int dx, int dy)
     QTableView::scrollContentsBy(dx, dy);
     if (dy)
         fitRowsInView();
-    // The headings only move their pixels on a scroll: a heading's text, kept in the part of its
-    // block in view (a row number half scrolled out, a merged block), is drawn again where the
-    // block now lies.
+    // The headings only move their pixels on a scroll: a merged block's text, kept in the part
+    // of the block in view, is drawn again where the block now lies.
     if (dx)
         horizontalHeader()->viewport()->update();
     if (dy)

@@ -185,6 +185,10 @@ public:
     // A cell's text as it is painted: cut with "…" when it does not fit the cell (`cut` says so;
     // hovering over such a cell shows the whole text). A heading's is that of its whole block.
     QString shownText(int row, int col, bool* cut = nullptr) const;
+    // The height in twips a data line needs for the cell's text to show whole as the cell draws
+    // it, word-wrapped in its column's width; 0 when it shows on one line (or its column keeps
+    // one line).
+    int wrappedHeightTwips(int row, int col) const;
 
     // Screen rectangle of a data cell in viewport coordinates.
     QRect cellRect(int row, int col) const;
@@ -250,8 +254,11 @@ private:
     // Where each fixed row starts in headings `height` pixels high, and after the last the height.
     QVector<int> fixedRowTops(int height) const;
     // Paints the part inside `clip` of the heading block that lies at `block` and starts with
-    // the cell (row, col); its text goes inside `shown`, the part of the block in view.
+    // the cell (row, col); a merged block's text goes inside `shown`, the part of it in view.
     void paintHeading(QPainter& p, const QRect& clip, const QRect& block, const QRect& shown, int row, int col) const;
+    // Where the text of the heading block at `block` (cell row, col) goes: a merged block's in the
+    // part of it inside `shown`, a single heading's in the whole block, as its line's cells.
+    QRect textBlock(const QRect& block, const QRect& shown, int row, int col) const;
     // How wide the frozen columns lie over the left edge of the headings and cells.
     int frozenWidth() const;
     // The text of that block as it is drawn, and where; `cut` tells whether it had to be shortened.

@@ -7,10 +7,58 @@
 #include <QTextLayout>
 #include <QToolTip>
 #include <QtMath>
+#include <limits>
 
 namespace {
 const QColor kHeadingBack(0xe4, 0xe4, 0xe4);
 const QColor kHeadingRule(0xb8, 0xb8, 0xb8);
+}
+
+namespace {
+// A cell's text with its line breaks as the layout takes them.
+QString laidOutText(const QString& text)
+{
+    QString t = text;
+    return t.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator)).replace('\n', QChar::LineSeparator);
+}
+
+// Whether the text shows on one line of `width` pixels.
+bool onOneLine(const QString& t, const QFont& font, int width)
+{
+    // Measured as the text is laid out, in fractions of a pixel.
+    return width <= 0 || (!t.contains(QChar::LineSeparator) && QFontMetricsF(font).horizontalAdvance(t) <= width);
+}
+
+// Lays the text out word-wrapped in `width`, line under line while they fit `height`; the
+// height they take, and (`lastStart`) where the last line laid starts when the text goes on past
+// it (-1 when it ends there).
+int layOutWrapped(const QString& t, const QFont& font, int width, int height, int* lastStart)
+{
+    QTextLayout layout(t, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int used = 0;
+    *lastStart = -1;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const int h = qCeil(line.height());
+        if (used > 0 && used + h > height)
+            break;
+        used += h;
+        *lastStart = line.textStart();
+        // A word wider than the cell (a long number) is not broken: the line is cut there.
+        if (line.naturalTextWidth() > width)
+            break;
+        if (line.textStart() + line.textLength() >= t.size()) {
+            *lastStart = -1;
+            break;
+        }
+    }
+    layout.endLayout();
+    return used;
+}
 }
 
 // One very long address must not read as a short one: a cut text ends with "…".
@@ -18,10 +66,8 @@ QString fittedText(const QString& text, const QFont& font, int width, int height
 {
     *cut = false;
     QFontMetrics fm(font);
-    QString t = text;
-    t.replace(QStringLiteral("\r\n"), QString(QChar::LineSeparator)).replace('\n', QChar::LineSeparator);
-    // Measured as the text is laid out, in fractions of a pixel.
-    if (width <= 0 || (!t.contains(QChar::LineSeparator) && QFontMetricsF(font).horizontalAdvance(t) <= width))
+    const QString t = laidOutText(text);
+    if (onOneLine(t, font, width))
         return text;
     if (!wrap) {
         // On one line the text's lines follow each other, a blank between them.
@@ -30,29 +76,8 @@ QString fittedText(const QString& text, const QFont& font, int width, int height
         *cut = shown != t;
         return shown;
     }
-    QTextLayout layout(t, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WordWrap);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    int used = 0;
     int lastStart = -1;   // start of the last line that fits, when a further one does not
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        const int h = qCeil(line.height());
-        if (used > 0 && used + h > height)
-            break;
-        used += h;
-        lastStart = line.textStart();
-        // A word wider than the cell (a long number) is not broken: the line is cut there.
-        if (line.naturalTextWidth() > width)
-            break;
-        if (line.textStart() + line.textLength() >= t.size()) {
-            lastStart = -1;
-            break;
-        }
-    }
-    layout.endLayout();
+    layOutWrapped(t, font, width, height, &lastStart);
     if (lastStart < 0)
         return text;
     *cut = true;
@@ -64,6 +89,15 @@ QString fittedText(const QString& text, const QFont& font, int width, int height
     QString shown = t.left(lastStart) + last;
     shown.replace(QChar::LineSeparator, '\n');
     return shown;
+}
+
+int wrappedTextHeight(const QString& text, const QFont& font, int width)
+{
+    const QString t = laidOutText(text);
+    if (onOneLine(t, font, width))
+        return 0;
+    int lastStart = -1;
+    return layOutWrapped(t, font, width, std::numeric_limits<int>::max(), &lastStart);
 }
 
 // ---- the grid's side ----------------------------------------------------------
@@ -159,6 +193,16 @@ QString FlexGrid::shownHeading(const QRect& block, int row, int col, bool* cut, 
     return fittedText(text, f, room.width(), room.height(), true, cut);
 }
 
+QRect FlexGrid::textBlock(const QRect& block, const QRect& shown, int row, int col) const
+{
+    // A merged block scrolled partly out of view has its text in the part still seen (a month
+    // over its days). A heading of one line (its number 序) has it where the line's own cells
+    // have theirs, in the whole line however tall, and so in the same place whatever the scroll.
+    const QRect cells = headingBlock(row, col);
+    const QRect seen = block.intersected(shown);
+    return (cells.width() > 1 || cells.height() > 1) && !seen.isEmpty() ? seen : block;
+}
+
 void FlexGrid::paintHeading(QPainter& p, const QRect& clip, const QRect& block, const QRect& shown, int row, int col) const
 {
     const FlexGridModel& m = *m_model;
@@ -177,9 +221,7 @@ void FlexGrid::paintHeading(QPainter& p, const QRect& clip, const QRect& block, 
     if (!text.isEmpty()) {
         bool cut = false;
         QRect room;
-        // A block scrolled partly out of view has its text in the part still seen.
-        const QRect seen = block.intersected(shown);
-        const QString fitted = shownHeading(seen.isEmpty() ? block : seen, row, col, &cut, &room);
+        const QString fitted = shownHeading(textBlock(block, shown, row, col), row, col, &cut, &room);
         const Qt::Alignment align = row < m.fixedRows ? m.alignment(FixedAlignment(col), QString())
                                                       : m.alignment(ColAlignment(col), text);
         QFont f = font();
@@ -300,9 +342,7 @@ bool FlexGridHeader::cellAt(const QPoint& at, int* row, int* col, QRect* block) 
     const QRect cells = m_grid->headingBlock(*row, *col);
     *row = cells.top();
     *col = cells.left();
-    *block = blockRect(cells);
-    if (const QRect seen = block->intersected(shownArea()); !seen.isEmpty())
-        *block = seen;
+    *block = m_grid->textBlock(blockRect(cells), shownArea(), *row, *col);
     return true;
 }
 

@@ -15,6 +15,9 @@ constexpr int kHeadingTextLeft = 3, kHeadingTextRight = 4;
 // The text as a cell of this width and height shows it: whole when it fits, else cut with "…"
 // at the end of its last visible line; `cut` says whether it was.
 QString fittedText(const QString& text, const QFont& font, int width, int height, bool wrap, bool* cut);
+// The height in pixels the text's lines take, word-wrapped in `width` as fittedText() lays them
+// out, down to the line a word too wide for the width is cut on; 0 when it shows on one line.
+int wrappedTextHeight(const QString& text, const QFont& font, int width);
 
 class FlexGridHeader : public QHeaderView {
 public:

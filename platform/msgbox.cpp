@@ -12,6 +12,7 @@
 #include <QMimeDatabase>
 #include <QTemporaryDir>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -225,12 +226,38 @@ private:
     QPointer<QAbstractButton> m_askedBy;   // the button whose press raised the dialog
 };
 
+// A key held down as a box comes up answers nothing: its repeats (Enter still held from the press
+// that asked) would press the box's default button before the box is even seen. A key pressed
+// anew answers as ever.
+class HeldKeysPassOver : public QObject {
+public:
+    explicit HeldKeysPassOver(QWidget* box) : m_box(box) { qApp->installEventFilter(this); }
+    ~HeldKeysPassOver() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if ((e->type() != QEvent::KeyPress && e->type() != QEvent::ShortcutOverride) || !o->isWidgetType())
+            return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!static_cast<QKeyEvent*>(e)->isAutoRepeat() || (w != m_box && !m_box->isAncestorOf(w)))
+            return false;
+        // Taken here, so that no shortcut of the box (是(&Y)) fires for it either.
+        e->accept();
+        return true;
+    }
+
+private:
+    QWidget* m_box;
+};
+
 class QtDialogHandler : public DialogHandler {
 public:
     int message(const QString& text, int flags, const QString& title) override
     {
         const KeysComeBack back;
         QMessageBox box(activeParent());
+        const HeldKeysPassOver held(&box);
         box.setWindowTitle(title);
         // Messages quote what users typed and records hold: shown as written, never as markup.
         box.setTextFormat(Qt::PlainText);

@@ -313,6 +313,9 @@ void ListGridBase::fitCells(FlexGrid* g, const std::vector<ColumnFit>& fits, Pad
                 if (lw + wrapPad() > w)
                     fitted = std::round(fitted + (lw + rule) / w * H);
             }
+            // At least as high as the lines word wrap makes of it as the cell draws them: a word
+            // that does not fit goes whole to the next line, which the width alone does not see.
+            fitted = std::max(fitted, double(g->wrappedHeightTwips(row, c)));
             linesHeight = qMax(linesHeight, int(fitted));
             break;
         }
@@ -321,7 +324,12 @@ void ListGridBase::fitCells(FlexGrid* g, const std::vector<ColumnFit>& fits, Pad
                 unitHeight = qMax(unitHeight, *asked);
                 break;
             }
-            const int ask = unitsHeight(t, w);
+            int ask = unitsHeight(t, w);
+            // Units enough for the lines word wrap makes of it as the cell draws them.
+            if (const int drawn = g->wrappedHeightTwips(row, c); drawn > ask) {
+                const int unit = qMax(1, g->RowHeight(0));
+                ask = (drawn + unit - 1) / unit * unit;
+            }
             unitHeight = qMax(unitHeight, ask);
             remember(ask);
             break;

@@ -194,6 +194,14 @@ void PrintEngine::printNumber(const PrintItem& it, double value, double y)
 
 namespace {
 
+// A text on one line: its line breaks as blanks.
+QString oneLine(const QString& value)
+{
+    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
+    QString text = value;
+    return text.replace(lineBreaks, QStringLiteral(" "));
+}
+
 // The lines of a wrapped value: a piece goes out with the character that reached the width, as the
 // stored formats were laid out for; a source line that ends with a full piece, and an empty
 // source line, each leave a blank line (an empty text).
@@ -462,12 +470,13 @@ void PrintEngine::itemsPass(int pageNo)
                                       : lookup(m_fieldNames, m_fieldValues, it.内容);
             if (!v)
                 continue;
-            const QString text = fs ? vb::Format(*v, it.FormatString) : *v;
+            // A field that does not wrap keeps to its line: its line breaks print as blanks (as a
+            // list row's), and a text wider than its box is made to fit its line there, never
+            // printed over what stands beside or below it.
+            const QString text = oneLine(fs ? vb::Format(*v, it.FormatString) : *v);
             if (it.换行)
                 printWrapped(it, *v, top, boxBottom(it, top));
             else if (it.W > 0 && m_p.TextWidth(text) > it.W)
-                // A field wider than its box is made to fit its line there, never printed over
-                // what stands beside it.
                 printInBox(m_p, text, it.L, top, it.W, 0);
             else
                 printAligned(it, text, top);
@@ -495,10 +504,8 @@ void PrintEngine::itemsPass(int pageNo)
 
 QString PrintEngine::rowText(const PrintItem& it, const QString& value)
 {
-    // A row is one line high: line breaks print as blanks.
-    static const QRegularExpression lineBreaks(QStringLiteral("[\r\n]+"));
-    QString text = value;
-    text.replace(lineBreaks, QStringLiteral(" "));
+    // A row is one line high.
+    QString text = oneLine(value);
     if (it.对齐 == 1 || it.对齐 == 2)
         return text;
     // A text that would run into the next item of the row ends with "…" before it.

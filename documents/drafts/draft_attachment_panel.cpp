@@ -35,7 +35,8 @@ DraftAttachmentPanel::DraftAttachmentPanel(QWidget* parent) : QFrame(parent)
     auto* caption = new QLabel(QStringLiteral("附件"), this);
     countLabel = new QLabel(QStringLiteral("0件"), this);
     addOneButton = new QPushButton(QStringLiteral("+ 添加附件"), this);
-    addManyButton = new QPushButton(QStringLiteral("+  添加附件"), this);
+    // Told apart from 添加附件 by what it does: the two read alike otherwise.
+    addManyButton = new QPushButton(QStringLiteral("+ 批量添加附件"), this);
     deleteAllButton = new QPushButton(QStringLiteral("× 删除全部附件"), this);
     for (QPushButton* b : {addOneButton, addManyButton, deleteAllButton}) {
         b->setStyleSheet(linkStyle());
@@ -193,9 +194,9 @@ void DraftAttachmentPanel::showRows()
     grid->setRows(m_rows.size());
     for (int i = 0; i < m_rows.size(); ++i) {
         const Row& r = m_rows[i];
-        // A file not stored yet is named by where it lies; a stored one by its stored name.
-        const bool local = !r.localPath.isEmpty() && (r.storedId == 0 || r.changed);
-        grid->setTextMatrix(i, 1, local ? QDir::toNativeSeparators(r.localPath) : r.shown);
+        // A row names its file; where a local file lies (the user's folder, or the program's own
+        // for a copy taken out) shows on hover.
+        grid->setTextMatrix(i, 1, r.shown);
         grid->setCellToolTip(i, 1, r.localPath.isEmpty() ? QString() : QDir::toNativeSeparators(r.localPath));
         grid->setTextMatrix(i, 2, r.required ? QStringLiteral("编辑") : QStringLiteral("浏览"));
         grid->setTextMatrix(i, 3, QStringLiteral("更新"));

@@ -42,7 +42,7 @@ public:
     static QString stagedPath(const QString& storedName);
 
     QLabel* countLabel;             // "0件"
-    QPushButton* addManyButton;     // "+  添加附件"
+    QPushButton* addManyButton;     // "+ 批量添加附件": several files at once
     QPushButton* addOneButton;      // "+ 添加附件"
     QPushButton* deleteAllButton;   // "× 删除全部附件"
     FlexGrid* grid;

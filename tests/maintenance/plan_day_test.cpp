@@ -87,6 +87,56 @@ TEST_F(PlanDayTest, ThePlanListHoldsTheKeysUntilEscPutsItAway)
     }
 }
 
+// After 新建计划 was refused, the keys put on the query bar beside the list still open (by a
+// click, or by the refusal of a year typed wrong) walk the query bar: January 2027 typed, Tab, Tab
+// and Enter query it, which asks before it makes a plan; nothing is made unasked.
+TEST_F(PlanDayTest, KeysPutBesideTheOpenPlanListQueryThePeriodTypedAndAskBeforeAPlanIsMade)
+{
+    exec("INSERT INTO 设备年度维护计划 (计划编号, 部门, 年度, 年月, Serial_number)"
+         " VALUES ('YHJHD01202612000002', 'D01', 0, '2026年12月', 2);\n");
+    const struct {
+        const char* how;
+        std::function<void()> beforeNewPlan;
+        const char* refusal;
+        std::function<void()> toYearBox;
+    } cases[] = {
+        {"a click on the year box after a refusal of this month", [] {}, "2026年度有未提交的计划，目前不能建新的计划",
+         [&] {
+             choose(w->monthBox, 0);
+             mouseClick(w->yearBox, w->yearBox->rect().center());
+         }},
+        {"the refusal of the year typed",
+         [&] {
+             choose(w->monthBox, 0);
+             retype(w->yearBox, "207");
+         },
+         "请输入四位数字的年度", [] {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        Forms::unloadAll();
+        dialogs->clear();
+        w = open<PlanWindow>("保养计划管理");
+        press(w->monthlyOption);
+        choose(w->departmentBox, 0);
+        ASSERT_TRUE(w->planLabel->text().contains("YHJHD01202612000002")) << w->planLabel->text().toStdString();
+        c.beforeNewPlan();
+        press(w->listButton);
+        ASSERT_TRUE(w->listPanel->isVisible());
+        press(w->newPlanButton);
+        EXPECT_EQ(dialogs->last(), c.refusal);
+        c.toYearBox();
+        ASSERT_EQ(focus(), w->yearBox);
+        retype(w->yearBox, "2027");
+        dialogs->answers.enqueue(vbNo);
+        for (const Qt::Key k : {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return})
+            QTest::keyClick(focus(), k);
+        EXPECT_EQ(dialogs->last(), "未找到计划，是否要新建计划？");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度维护计划 WHERE 年月 = '2027年1月'"), 0);
+        dialogs->answers.clear();
+    }
+}
+
 // A delete question answered either way leaves the keys on what was deleted from, never on a
 // button that deletes; a deleted line leaves the entry frame in its mode (添加 stays 添加).
 TEST_F(PlanDayTest, ADeleteQuestionLeavesTheKeysOffTheDeleteButtonsAndTheModeAsItWas)

@@ -3,6 +3,7 @@
 #include "maintenance/plan_window.h"
 #include "plan_fixture.h"
 #include <QFrame>
+#include <functional>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -58,8 +59,9 @@ protected:
         ASSERT_EQ(area->subWindowList().size(), 2);
         ASSERT_EQ(area->activeSubWindow(), planFrame);
     }
-    // The real message box, answered with Enter; its text.
-    QString pressAnsweringWithEnter(QAbstractButton* b)
+    // What `act` does with the real message box: `onBox` is called on the box while it is up, at
+    // each tick of a short timer, until it goes. The box's text.
+    QString withRealBox(const std::function<void()>& act, const std::function<void(QMessageBox*)>& onBox)
     {
         setDialogHandler(nullptr);
         QString told;
@@ -69,16 +71,23 @@ protected:
             if (!box || !box->isVisible())
                 return;
             told = box->text();
-            // Enter within the box (the window behind may still hold the application's focus on a
-            // loaded machine); tried again while the box stays up.
-            key(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return, "\r");
+            onBox(box);
         });
         waiting.start(10);
-        press(b);
+        act();
         waiting.stop();
         setDialogHandler(dialogs);
         QApplication::processEvents();
         return told;
+    }
+    // The real message box, answered with Enter; its text.
+    QString pressAnsweringWithEnter(QAbstractButton* b)
+    {
+        return withRealBox([b] { press(b); }, [](QMessageBox* box) {
+            // Enter within the box (the window behind may still hold the application's focus on a
+            // loaded machine); tried again while the box stays up.
+            key(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return, "\r");
+        });
     }
     static std::string titleOf(const QMdiSubWindow* frame) { return frame ? frame->windowTitle().toStdString() : "none"; }
     // The window of the work area that holds the keyboard.
@@ -155,4 +164,39 @@ TEST_F(PlanFocusTest, APlanPickedAfterTheRefusalKeepsThePlanWindowInFront)
         Forms::unloadAll();
         QApplication::processEvents();
     }
+}
+
+// Enter held down on 查询, its repeats reaching the question as it comes up, answers nothing: the
+// question waits for a key pressed anew, and no plan is made that the user was not asked about.
+TEST_F(PlanFocusTest, AnEnterHeldOnTheQueryLeavesItsQuestionUnanswered)
+{
+    openWindows();
+    press(w->monthlyOption);
+    choose(w->departmentBox, 0);
+    choose(w->monthBox, 0);
+    retype(w->yearBox, "2027");
+    w->queryButton->setFocus(Qt::TabFocusReason);
+    int repeats = 0;
+    bool upAfterRepeats = false;
+    const QString asked = withRealBox(
+        [&] {
+            QTest::keyPress(w->queryButton, Qt::Key_Return);
+            QTest::keyRelease(QApplication::focusWidget() ? QApplication::focusWidget() : w, Qt::Key_Return);
+        },
+        [&](QMessageBox* box) {
+            if (repeats < 5) {
+                // Where the box's keys go: its default button 是, focused or not yet.
+                QWidget* keys = box->focusWidget() ? box->focusWidget() : box->defaultButton();
+                QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r", true);
+                QSpontaneKeyEvent::setSpontaneous(&repeat);
+                QApplication::instance()->notify(keys, &repeat);
+                ++repeats;
+                return;
+            }
+            upAfterRepeats = true;
+            press(box->button(QMessageBox::No));
+        });
+    EXPECT_EQ(asked, "未找到计划，是否要新建计划？");
+    EXPECT_TRUE(upAfterRepeats) << "the repeats of the held key answered the question";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM 设备年度维护计划 WHERE 年月 = '2027年1月'"), 0);
 }

@@ -141,7 +141,7 @@ TEST_F(RunningRecordWindowTest, RecordsAreEnteredForTodayAndEarlierAndRepaintThe
     RecordEntryPanel* p = w->entryPanel;
     ASSERT_TRUE(p->isVisible());
     EXPECT_EQ(p->todayLabel->text(), "今天：2026年12月13日 星期日");
-    EXPECT_EQ(p->monthBox->currentText(), "10");
+    EXPECT_EQ(p->monthBox->currentText(), "12");
     EXPECT_EQ(p->recorderBox->text(), "王建国");
     EXPECT_FALSE(p->calendar->isEnabled());
     ui::choose(p->monthBox, 2);
@@ -405,4 +405,34 @@ TEST_F(RunningRecordWindowTest, TheEntryPanelTakesTheEquipmentOfTheMarkedRow)
     ui::replaceText(p->hourBox, "08");
     ui::press(p->saveButton);
     EXPECT_EQ(gConn.scalar("SELECT 设备编号 FROM 设备运行记录 WHERE 日 = 13").toString(), "P2");
+}
+
+// 详细记录 opens the panel on the month of the day the grid's cell lies in, else on this month
+// while the period shows it, else on the period's first month.
+TEST_F(RunningRecordWindowTest, TheEntryPanelOpensOnTheMonthOfTheDayItIsOpenedFrom)
+{
+    RunningRecordWindow* w = open();
+    ui::choose(w->departmentBox, 0);
+    FlexGrid* g = w->recordGrid;
+    RecordEntryPanel* p = w->entryPanel;
+    const auto dayCol = [](const QDate& day) { return RunningRecordWindow::FirstDayCol + int(QDate(2026, 10, 1).daysTo(day)); };
+    const struct {
+        const char* from;
+        std::function<void()> mark;
+        const char* month;
+    } cases[] = {
+        {"no day yet", [] {}, "12"},
+        {"18 December", [&] { ui::clickCell(g, 4, dayCol(QDate(2026, 12, 18))); }, "12"},
+        {"3 November", [&] { ui::clickCell(g, 6, dayCol(QDate(2026, 11, 3))); }, "11"},
+        {"the first quarter, shown without a day", [&] { ui::choose(w->periodBox, 1); }, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.from);
+        c.mark();
+        ui::press(w->detailButton);
+        ASSERT_TRUE(p->isVisible());
+        EXPECT_EQ(p->monthBox->currentText(), c.month);
+        EXPECT_EQ(p->dayRecordsBox->count(), 0) << "no day chosen";
+        ui::press(p->exitButton);
+    }
 }

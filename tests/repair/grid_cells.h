@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QString>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -61,3 +62,14 @@ inline void expectLineNumbersWhole(FlexGrid* g)
         EXPECT_FALSE(cut) << r;
     }
 }
+
+// A widget as the screen shows it now (the window's last painted pixels), and as it is drawn
+// afresh: the two differ where a scroll left pixels from before it.
+inline QImage onScreen(QWidget* w)
+{
+    QWidget* top = w->window();
+    const QPoint at = w->mapTo(top, QPoint());
+    return top->screen()->grabWindow(top->winId(), at.x(), at.y(), w->width(), w->height()).toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+inline QImage drawnAfresh(QWidget* w) { return w->grab().toImage().convertToFormat(QImage::Format_RGB32); }

@@ -578,9 +578,9 @@ TEST_F(DraftWindowTest, LargeAttachmentsComeBackByteForByteAndHostileNamesStayIn
     f.close();
 
     DraftWindow* w = open(QString(), {path});
-    // A file not stored yet is named by where it lies, also on hover.
+    // A file not stored yet is named by its name, where it lies on hover.
     FlexGrid* files = w->header->attachments->grid;
-    EXPECT_EQ(files->TextMatrix(0, 1), QDir::toNativeSeparators(path));
+    EXPECT_EQ(files->TextMatrix(0, 1), "检测报告.final.bin");
     ui::hover(files->viewport(), files->cellRect(0, 1).center());
     EXPECT_EQ(QToolTip::text(), QDir::toNativeSeparators(path));
     chooseKind(w, "工程检查异常报告(多级)");   // the kind's own attachment first, the file handed over kept
@@ -609,8 +609,9 @@ TEST_F(DraftWindowTest, LargeAttachmentsComeBackByteForByteAndHostileNamesStayIn
         ui::clickCell(grid, r, 2);
         ui::hover(grid->viewport(), grid->cellRect(r, 1).center());
         const QString local = QDir::fromNativeSeparators(QToolTip::text());
-        // A local copy of a stored file, to be stored again, is named by where it lies.
-        EXPECT_EQ(grid->TextMatrix(r, 1), QDir::toNativeSeparators(local));
+        // A local copy of a stored file, to be stored again, is named by its name; where it
+        // lies, in the program's staging folder, shows on hover.
+        EXPECT_EQ(grid->TextMatrix(r, 1), QFileInfo(local).fileName());
         EXPECT_TRUE(local.startsWith(staging + "/")) << local.toStdString();
         EXPECT_LE(QFileInfo(local).fileName().toUtf8().size(), 200);
         QFile back(local);
@@ -620,6 +621,37 @@ TEST_F(DraftWindowTest, LargeAttachmentsComeBackByteForByteAndHostileNamesStayIn
     EXPECT_TRUE(QFile::exists(staging + "/x.txt"));
     EXPECT_TRUE(QFile::exists(staging + "/a_b.txt"));
     EXPECT_FALSE(QFile::exists(QFileInfo(staging).path() + "/x.txt"));
+}
+
+// The attachment bar's two ways to add read apart, and a row names its file: a kind's required
+// file taken out for editing into the program's own folder, and a file handed over from there,
+// show their names, where they lie on hover only.
+TEST_F(DraftWindowTest, TheAttachmentRowsNameTheirFilesAndTheTwoAddButtonsReadApart)
+{
+    const QString handed = AppFolder("App") + "/检查照片.jpg";
+    QFile photo(handed);
+    ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    photo.write("jpeg bytes");
+    photo.close();
+    DraftWindow* w = open(QString(), {handed});
+    DraftAttachmentPanel* files = w->header->attachments;
+    EXPECT_NE(files->addOneButton->text().simplified(), files->addManyButton->text().simplified());
+    chooseKind(w, "请示(多级)");
+    editRequired(w, 0);
+    FlexGrid* grid = files->grid;
+    ASSERT_EQ(files->rowCount(), 2);
+    const struct {
+        int row;
+        const char* name;
+        QString folder;
+    } rows[] = {{0, "费用预算表.csv", QDir(DraftAttachmentPanel::stagingFolder()).canonicalPath()},
+                {1, "检查照片.jpg", QFileInfo(handed).absolutePath()}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(grid->TextMatrix(r.row, 1), r.name);
+        ui::hover(grid->viewport(), grid->cellRect(r.row, 1).center());
+        EXPECT_EQ(QDir::fromNativeSeparators(QToolTip::text()), r.folder + "/" + r.name);
+    }
 }
 
 TEST_F(DraftWindowTest, AttachmentsAreAddedReplacedAndRemovedOnTheDocumentShown)
@@ -651,14 +683,14 @@ TEST_F(DraftWindowTest, AttachmentsAreAddedReplacedAndRemovedOnTheDocumentShown)
     dialogs->openNameLists.enqueue({a, b, c});
     ui::press(files->addManyButton);
     EXPECT_EQ(files->countLabel->text(), "4件");
-    // Until stored, a file added from the workstation is named by its path; then by its name.
+    // A file added from the workstation is named by its name, stored or not.
     const auto column1 = [files] {
         QStringList out;
         for (int r = 1; r < files->grid->Rows(); ++r)
             out << files->grid->TextMatrix(r, 1);
         return out;
     };
-    EXPECT_EQ(column1(), (QStringList{QDir::toNativeSeparators(a), QDir::toNativeSeparators(b), QDir::toNativeSeparators(c)}));
+    EXPECT_EQ(column1(), (QStringList{"a.txt", "b.doc", "c"}));
     ui::press(w->saveButton);
     EXPECT_EQ(stored(), (QStringList{"现场照片说明|txt", "a|txt", "b|doc", "|c"}));
     EXPECT_EQ(column1(), (QStringList{"a.txt", "b.doc", "c"}));
@@ -1064,7 +1096,7 @@ TEST_F(DraftWindowTest, TheSingleFileDialogTakesOneFile)
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(dialogs->texts(), QStringList{"这里只能选择一个文件，请只输入或选择一个文件名。"});
     ASSERT_EQ(panel->rowCount(), before + 1);
-    EXPECT_EQ(panel->grid->TextMatrix(before, 1), QDir::toNativeSeparators(a));
+    EXPECT_EQ(panel->grid->TextMatrix(before, 1), QFileInfo(a).fileName());
 }
 
 namespace {
@@ -1182,7 +1214,7 @@ TEST_F(DraftWindowTest, TheArrowsMoveTheKindHighlightAndEnterChoosesKeepingHande
     DraftAttachmentPanel* files = w->header->attachments;
     const auto handedOverListed = [&] {
         const int last = files->rowCount() - 1;
-        return last >= 0 && files->grid->TextMatrix(last, 1) == QDir::toNativeSeparators(inspection);
+        return last >= 0 && files->grid->TextMatrix(last, 1) == QFileInfo(inspection).fileName();
     };
     ASSERT_TRUE(handedOverListed());
     chooseKind(w, "请示(多级)");

@@ -21,6 +21,10 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QToolTip>
+#include <QWheelEvent>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTest>
 
 using W = FollowUpWindow;
 using testorders::at;
@@ -258,6 +262,114 @@ TEST_F(FollowupTest, AnAddressShowsWholeAndACutTextIsCutAlikeInEveryRow)
         EXPECT_EQ(QToolTip::text(), place) << "row " << r;
     }
     EXPECT_EQ(placeShown[1], placeShown[2]);
+}
+
+// An address that word wrap breaks into more lines than its width over the column's (a word that
+// does not fit goes whole to the next line) grows its line as far as the wrapped lines need: none
+// is cut with "…".
+TEST_F(FollowupTest, WrappedTextsShowWholeHoweverTheirWordsBreak)
+{
+    const QStringList words = {"Building", "A", "Huanqiu", "Commercial", "Centre", "Room", "1201", "east", "side",
+                               "switchgear", "room", "near", "the", "underground", "garage", "entrance"};
+    QStringList texts;
+    for (int n = 3; n <= 40; ++n) {
+        QStringList t;
+        for (int i = 0; i < n; ++i)
+            t << words[(i * 7 + n) % words.size()];
+        texts << t.join(' ');
+    }
+    Transaction tr(gConn);
+    for (int i = 0; i < texts.size(); ++i)
+        closed(QString("%1").arg(i + 1, 8, 10, QChar('0')), {{"地址", texts[i]}});
+    tr.commit();
+    auto* f = open();
+    f->show();
+    FlexGrid* g = f->orderList;
+    ASSERT_EQ(g->Rows() - 1, texts.size() + 2) << "the demo's two orders besides";
+    for (int r = 1; r < g->Rows(); ++r) {
+        // Each line as the list scrolls to it (lines are fitted as they come into view).
+        g->scrollTo(g->model()->index(r - g->FixedRows(), W::ColAddress - g->FixedCols()));
+        bool cut = false;
+        const QString shown = g->shownText(r, W::ColAddress, &cut);
+        EXPECT_FALSE(cut) << g->TextMatrix(r, W::ColNumber).toStdString() << ": " << shown.toStdString();
+    }
+    closeForm(f);
+}
+
+namespace {
+// The rows of pixels, top to bottom, where `area` of `image` holds dark ink (text, not the rules
+// and backgrounds of the cells); {-1, -1} when none.
+std::pair<int, int> inkRows(const QImage& image, const QRect& area)
+{
+    int top = -1, bottom = -1;
+    const QRect r = area.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(image.pixel(x, y)) < 100) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
+
+// One turn of the mouse wheel over `w` at `at` (`delta` in eighths of a degree, negative down),
+// delivered as the window system delivers it.
+void wheelAt(QWidget* w, const QPoint& at, int delta)
+{
+    QWheelEvent e(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&e);
+    QApplication::instance()->notify(w, &e);
+}
+}
+
+// A line taller than the list shows its number 序 where its other cells show their texts, in
+// the middle of the whole line, not of the part in view; a turn of the wheel leaves the numbers
+// on the screen as they are drawn, each once.
+TEST_F(FollowupTest, ATallLinesNumberStandsWithItsCellsAndTheWheelLeavesItOnce)
+{
+    QStringList names;
+    for (int i = 1; i <= 30; ++i)
+        names << QString("业主%1").arg(i);
+    closed("00000001");
+    closed("00000002", {{"报修人", names.join('\n')}});
+    for (int i = 3; i <= 8; ++i)
+        closed(QString("%1").arg(i, 8, 10, QChar('0')));
+    auto* f = open();
+    f->show();
+    FlexGrid* g = f->orderList;
+    ASSERT_EQ(g->TextMatrix(2, W::ColNumber), "00000002");
+    QApplication::processEvents();
+    // The list a little taller than half the line.
+    const int lineHeight = g->rowHeight(1);
+    f->resize(f->width(), f->height() + lineHeight * 2 / 3 - g->viewport()->height());
+    QApplication::processEvents();
+    ASSERT_GT(lineHeight, g->viewport()->height());
+    ASSERT_GT(g->rowViewportPosition(1) + lineHeight / 2, 0);
+    ASSERT_LT(g->rowViewportPosition(1) + lineHeight / 2, g->viewport()->height() - 10) << "the line's middle in view";
+
+    QHeaderView* numbers = g->verticalHeader();
+    const QImage heads = numbers->viewport()->grab().toImage();
+    const QImage cells = g->viewport()->grab().toImage();
+    const QRect numberCell = g->visualRect(g->model()->index(1, W::ColNumber - g->FixedCols()));
+    const auto number = inkRows(heads, QRect(0, g->rowViewportPosition(1), numbers->width(), lineHeight));
+    const auto text = inkRows(cells, numberCell);
+    ASSERT_GE(text.first, 0) << "the order's number is in view";
+    ASSERT_GE(number.first, 0) << "the line's 序 is in view";
+    EXPECT_NEAR((number.first + number.second) / 2.0, (text.first + text.second) / 2.0, 2.0)
+        << "序 at " << number.first << "-" << number.second << ", 任务单编号 at " << text.first << "-" << text.second;
+
+    // The numbers on the screen as drawn afresh, after each turn of the wheel.
+    for (const int delta : {-40, -40, 40, 40, -120, 120}) {
+        SCOPED_TRACE(delta);
+        const int before = g->verticalScrollBar()->value();
+        wheelAt(g->viewport(), g->viewport()->rect().center(), delta);
+        EXPECT_NE(g->verticalScrollBar()->value(), before) << "the wheel scrolled the list";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(numbers) == drawnAfresh(numbers); }, 5000))
+            << "the line numbers on the screen are not those drawn beside the lines";
+    }
+    closeForm(f);
 }
 
 // The opinion editor of a question one row high holds a typed line whole.

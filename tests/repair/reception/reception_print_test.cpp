@@ -49,6 +49,32 @@ protected:
                 out.insert(op.text, op.fontSize);
         return out;
     }
+    // 00000008 printed with this 报修人 (and 地址, when given): the PDF written.
+    QString printedWithName(const QString& name, const QString& address = {})
+    {
+        gConn.execute("UPDATE PG派工单 SET 报修人 = ? WHERE 编号 = ?", {name, QString("00000008")});
+        if (!address.isEmpty())
+            gConn.execute("UPDATE PG派工单 SET 地址 = ? WHERE 编号 = ?", {address, QString("00000008")});
+        open();
+        click("00000008");
+        return printShown();
+    }
+    // Where the last job printed `text` (null when it did not).
+    static QRectF printedAt(const QList<std::pair<QString, QRectF>>& texts, const QString& text)
+    {
+        for (const auto& [t, at] : texts)
+            if (t == text)
+                return at;
+        return {};
+    }
+    // Whether a printed text is a piece of `source` (a cut one ending with "…").
+    static bool pieceOf(QString printed, const QString& source)
+    {
+        if (printed.endsWith("…"))
+            printed.chop(1);
+        printed = printed.trimmed();
+        return !printed.isEmpty() && source.contains(printed);
+    }
     static QString pdfText(const QString& pdf)
     {
         QProcess p;
@@ -267,23 +293,12 @@ TEST_F(ReceptionPrintTest, PrintedFilesAreNumberedWithoutAGap)
 TEST_F(ReceptionPrintTest, ALongNameStaysInItsBoxBesideTheTelephone)
 {
     const QString name = QString("赵钱孙李周吴郑冯陈褚").repeated(10);
-    gConn.execute("UPDATE PG派工单 SET 报修人 = ?, 地址 = ? WHERE 编号 = ?",
-                  {name, QString("锦绣𠮷😀苑").repeated(3), QString("00000008")});
-    open();
-    click("00000008");
-    const QString pdf = printShown();
+    const QString pdf = printedWithName(name, QString("锦绣𠮷😀苑").repeated(3));
     ASSERT_TRUE(QFileInfo::exists(pdf));
     const auto texts = printedTexts();
-    QRectF phoneCaption;
-    for (const auto& [text, at] : texts)
-        if (text == "联系电话：")
-            phoneCaption = at;
+    const QRectF phoneCaption = printedAt(texts, "联系电话：");
     ASSERT_FALSE(phoneCaption.isNull());
-    const auto fromName = [&](QString t) {
-        if (t.endsWith("…"))
-            t.chop(1);
-        return !t.isEmpty() && name.contains(t);
-    };
+    const auto fromName = [&](const QString& t) { return pieceOf(t, name); };
     int pieces = 0;
     for (const auto& [text, at] : texts) {
         if (!fromName(text))
@@ -306,4 +321,34 @@ TEST_F(ReceptionPrintTest, ALongNameStaysInItsBoxBesideTheTelephone)
         if (!w.text.isEmpty() && QString("赵钱孙李周吴郑冯陈褚").contains(w.text.front())) {
             EXPECT_LT(w.box.right(), phoneLeft) << w.text.toStdString();
         }
+}
+
+// A name of 255 characters on several lines, each of them narrower than its field's box, prints on
+// the field's own line inside its box, never over the texts below it.
+TEST_F(ReceptionPrintTest, ANameOfSeveralLinesStaysOnItsLine)
+{
+    const QString chars = "甲乙丙丁戊己庚辛壬癸";
+    QString name;
+    while (name.size() < 255)
+        name += chars + "\n";
+    name = name.left(255);
+    ASSERT_TRUE(QFileInfo::exists(printedWithName(name)));
+    const auto texts = printedTexts();
+    const QRectF caption = printedAt(texts, "报修人：");
+    ASSERT_FALSE(caption.isNull());
+    // Printed on one line: its line breaks as blanks.
+    const auto fromName = [&](const QString& t) { return pieceOf(t, QString(name).replace('\n', ' ')); };
+    int pieces = 0;
+    for (const auto& [text, at] : texts) {
+        if (!fromName(text))
+            continue;
+        ++pieces;
+        EXPECT_GE(at.top(), caption.top() - 1) << text.toStdString();
+        EXPECT_LE(at.bottom(), caption.bottom() + 1) << text.toStdString() << " runs below its line";
+        for (const auto& [other, there] : texts)
+            if (!fromName(other)) {
+                EXPECT_FALSE(at.intersects(there)) << text.toStdString() << " over " << other.toStdString();
+            }
+    }
+    EXPECT_GT(pieces, 0);
 }

@@ -467,14 +467,6 @@ TEST_F(ReceptionTest, AfterEveryKeyMoveTheHighlightedLineIsTheShownOrderWithItsN
     FlexGrid* g = w->workList;
     ASSERT_GT(g->Rows(), 35);
     QHeaderView* numbers = g->verticalHeader();
-    // The numbers as the screen shows them, and as they are drawn afresh.
-    const auto onScreen = [numbers] {
-        QWidget* top = numbers->window();
-        const QPoint at = numbers->mapTo(top, QPoint());
-        return top->screen()->grabWindow(top->winId(), at.x(), at.y(), numbers->width(), numbers->height()).toImage()
-            .convertToFormat(QImage::Format_RGB32);
-    };
-    const auto drawn = [numbers] { return numbers->grab().toImage().convertToFormat(QImage::Format_RGB32); };
     const auto highlighted = [g] {
         QList<int> rows;
         for (const QModelIndex& i : g->selectionModel()->selectedRows())
@@ -502,7 +494,7 @@ TEST_F(ReceptionTest, AfterEveryKeyMoveTheHighlightedLineIsTheShownOrderWithItsN
         EXPECT_EQ(highlighted(), QList<int>{g->Row()});
         // The screen is painted when the window system next asks: until then it may show the
         // lines before the move.
-        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen() == drawn(); }, 5000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onScreen(numbers) == drawnAfresh(numbers); }, 5000))
             << "the line numbers on the screen are not those drawn beside the lines";
     }
     EXPECT_EQ(g->Row(), g->Rows() - 1);
