@@ -10,6 +10,7 @@
 #include "../settings_support.h"
 #include "../unmarked_rows.h"
 #include "support/db_fixture.h"
+#include "support/mouse_wheel.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -613,4 +614,21 @@ TEST_F(MaterialPricesTest, APriceTakesNoMoreDecimalsThanItsColumnKeeps)
     EXPECT_EQ(dialogs->texts(), QStringList{"牌价（比例）只能输入最多四位小数"});
     EXPECT_EQ(f->priceBox->text(), "12.34567");
     EXPECT_DOUBLE_EQ(openPrices("01").toDouble(2, "牌价"), 12.3456);
+}
+
+// The wheel over 项目 while the keys are in the price list loads no other office.
+TEST_F(MaterialPricesTest, TheWheelOverTheOfficeBoxLoadsNoOtherOffice)
+{
+    auto* f = openOn("01");
+    const QStringList listed = column(f, 2);
+    ASSERT_FALSE(listed.isEmpty());
+    click(f, 1, 2);
+    ASSERT_TRUE(f->priceGrid->hasFocus());
+    for (const int notches : {-1, 1, -2}) {
+        ui::turnWheel(f->officeBox, notches);
+        EXPECT_TRUE(f->officeBox->currentText().startsWith("01")) << f->officeBox->currentText().toStdString();
+        EXPECT_EQ(column(f, 2), listed);
+    }
+    // Nothing was asked of the user meanwhile.
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
 }
