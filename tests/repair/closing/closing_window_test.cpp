@@ -895,17 +895,18 @@ TEST_F(ClosingWindowTest, NumberCellsOfTheLinesTakeNumberKeysOnly)
         int col;
         const char* typed;
         const char* shown;
-        QStringList messages;
+        QStringList messages;   // beside the box
+        QStringList answered;   // in a message box: a key whose loss changes the number
     };
     const QString digits = "只能输入数字和小数点", point = "小数点已经存在";
     const Case cases[] = {
-        {"labour hours", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::HoursCol, "1.2.3a", "1.23", {point, digits}},
-        {"labour price", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::PriceCol, "abc", "", {digits, digits, digits}},
-        {"labour quantity", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::QuantityCol, "2x", "2", {digits}},
-        {"labour remark", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::RemarkCol, "a.b.c", "a.b.c", {}},
-        {"material price", w->materialsButton, w->materialPanel->materialGrid, w->materialPanel->cellEditor, MaterialLinesPanel::PriceCol, "6.8.0", "6.80", {point}},
-        {"material quantity", w->materialsButton, w->materialPanel->materialGrid, w->materialPanel->cellEditor, MaterialLinesPanel::QuantityCol, "1,5", "15", {digits}},
-        {"material name", w->materialsButton, w->materialPanel->materialGrid, w->materialPanel->cellEditor, MaterialLinesPanel::NameCol, "水龙头A.1.2", "水龙头A.1.2", {}},
+        {"labour hours", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::HoursCol, "1.23.a", "1.23", {digits}, {point}},
+        {"labour price", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::PriceCol, "abc", "", {digits, digits, digits}, {}},
+        {"labour quantity", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::QuantityCol, "2x", "2", {digits}, {}},
+        {"labour remark", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::RemarkCol, "a.b.c", "a.b.c", {}, {}},
+        {"material price", w->materialsButton, w->materialPanel->materialGrid, w->materialPanel->cellEditor, MaterialLinesPanel::PriceCol, "6.80.", "6.80", {}, {point}},
+        {"material quantity", w->materialsButton, w->materialPanel->materialGrid, w->materialPanel->cellEditor, MaterialLinesPanel::QuantityCol, "1,5", "15", {digits}, {}},
+        {"material name", w->materialsButton, w->materialPanel->materialGrid, w->materialPanel->cellEditor, MaterialLinesPanel::NameCol, "水龙头A.1.2", "水龙头A.1.2", {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -915,6 +916,7 @@ TEST_F(ClosingWindowTest, NumberCellsOfTheLinesTakeNumberKeysOnly)
         dialogs->clear();
         typeInto(c.editor, QString::fromUtf8(c.typed));
         EXPECT_EQ(dialogs->notices, c.messages);
+        EXPECT_EQ(dialogs->texts(), c.answered);
         EXPECT_EQ(c.editor->text(), QString::fromUtf8(c.shown));
         ui::key(c.editor, Qt::Key_Escape);
         ui::press(c.panel == w->labourButton ? w->labourPanel->closeButton : w->materialPanel->closeButton);

@@ -592,8 +592,8 @@ TEST_F(MaterialPricesTest, WithTheMarkTakenOffItsRowNoButtonActs)
         "SELECT * FROM PG有偿服务材料牌价 ORDER BY ID");
 }
 
-// The price column keeps four decimals on both databases: the box takes no fifth one by the keys,
-// and a pasted one is refused by name; four are stored as typed.
+// The price column keeps four decimals on both databases: the box takes no fifth one by the keys
+// (a message the user answers), and a pasted one is refused by name; four are stored as typed.
 TEST_F(MaterialPricesTest, APriceTakesNoMoreDecimalsThanItsColumnKeeps)
 {
     auto* f = openOn("01");
@@ -601,7 +601,10 @@ TEST_F(MaterialPricesTest, APriceTakesNoMoreDecimalsThanItsColumnKeeps)
     f->priceBox->selectAll();
     ui::type(f->priceBox, "12.34567");
     EXPECT_EQ(f->priceBox->text(), "12.3456");
-    EXPECT_EQ(dialogs->notices, QStringList{"牌价（比例）只能输入最多四位小数"});
+    // The price left is not the one typed: answered, not passed by.
+    EXPECT_EQ(dialogs->texts(), QStringList{"牌价（比例）只能输入最多四位小数"});
+    EXPECT_TRUE(dialogs->notices.isEmpty());
+    dialogs->clear();
     dialogs->answers.enqueue(vbYes);
     press(f->confirmButton);
     EXPECT_TRUE(dialogs->last().contains("牌价(比例)  12.3456\n"));
