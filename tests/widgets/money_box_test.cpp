@@ -209,7 +209,6 @@ TEST_F(MoneyBoxTest, AmountCellsTakeTheMoneyKeysAndTheCheckNamesTheColumn)
         {colAmount, "100.005", "支付金额只能输入最多两位小数的金额"},
         {colAmount, "-5", "支付金额不能为负数"},
         {colAmount, "10000000000000", "支付金额不能超过9999999999999.99"},
-        {colAmount, "1e20", "支付金额只能输入数字和小数点"},
         {colPercent, "120", "比例只能输入0到100之间、最多四位小数的数"},
         {colPercent, "33.33333", "比例只能输入0到100之间、最多四位小数的数"},
         {colAmount, "100.5", ""},
@@ -226,6 +225,14 @@ TEST_F(MoneyBoxTest, AmountCellsTakeTheMoneyKeysAndTheCheckNamesTheColumn)
         pasteOver(cell, c.col == colAmount ? "99.99" : "50");
         lines->kit()->commit();
     }
+    // A paste that is no number at all is refused as it comes, naming the column: the cell keeps
+    // what it held.
+    ui::clickCell(grid, 1, colAmount);
+    dialogs->clear();
+    ui::paste(cell, "1e20");
+    EXPECT_EQ(dialogs->texts(), QStringList{"支付金额只能输入数字和小数点"});
+    EXPECT_EQ(cell->text(), "99.99");
+    lines->kit()->commit();
     // The line reads back what the cells hold, in cents.
     EXPECT_EQ(lines->edited(1).amountCents, 9999);
     EXPECT_EQ(lines->edited(1).percent, 50);

@@ -438,12 +438,11 @@ TEST_F(MaterialPricesTest, EndingActsOnThePriceTheKeysHighlight)
     }
 }
 
-// 牌价（比例） holds a number no larger than the program's limit: what is no number is told so
-// (as its keys are), a number past the limit by the limit, both by the cell's name, and nothing is
-// stored; the largest number is stored whole.
+// 牌价（比例） holds a number no larger than the program's limit: a number past the limit is
+// refused by the limit, by the cell's name, and nothing is stored; the largest number is stored
+// whole. (A paste that is no number is refused as it comes: below.)
 TEST_F(MaterialPricesTest, APriceThatIsNoNumberOrPastTheLimitIsRefusedByName)
 {
-    const QString noNumber = "牌价（比例）只能输入数字和小数点";
     const QString beyond = "牌价（比例）不能超过9999999999999.9999";
     struct Case {
         QString text;
@@ -451,9 +450,6 @@ TEST_F(MaterialPricesTest, APriceThatIsNoNumberOrPastTheLimitIsRefusedByName)
         QString refused;   // empty: asked to confirm, then stored
         double stored;
     } cases[] = {
-        {"12,345.67", true, noNumber, 68},
-        {"1e20", true, noNumber, 68},
-        {"１２３", true, noNumber, 68},
         {"12345678901234567890", false, beyond, 68},
         {"10000000000000", false, beyond, 68},
         {"9999999999999.99991", true, beyond, 68},
@@ -634,4 +630,42 @@ TEST_F(MaterialPricesTest, TheWheelOverTheOfficeBoxLoadsNoOtherOffice)
     }
     // Nothing was asked of the user meanwhile.
     EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+}
+
+// A paste 牌价（比例） cannot take is refused as it comes, by a message naming the column, and the
+// cell keeps its price: the row left shows what is stored for it, while 确定 on another row stores
+// that row's price.
+TEST_F(MaterialPricesTest, APastedPriceThatIsNoNumberIsRefusedAndTheCellKeepsItsPrice)
+{
+    auto* f = openOn("01");
+    const QStringList stored = column(f, 7);
+    ASSERT_EQ(stored.size(), 3);
+    for (const QString pasted : {"1e3", "\u22125", "12,345.67", "1e20", "\uFF11\uFF12\uFF13"}) {
+        SCOPED_TRACE(pasted.toStdString());
+        click(f, 1, 7);
+        ASSERT_FALSE(f->priceBox->isHidden());
+        dialogs->clear();
+        ui::paste(f->priceBox, pasted);
+        EXPECT_EQ(dialogs->texts(), QStringList{"牌价（比例）只能输入数字和小数点"});
+        EXPECT_EQ(f->priceBox->text(), stored[0]);
+        EXPECT_EQ(QApplication::focusWidget(), f->priceBox);
+        // The row left.
+        click(f, 2, 7);
+        EXPECT_EQ(f->priceGrid->TextMatrix(1, 7), stored[0]);
+    }
+    f->priceBox->selectAll();
+    ui::type(f->priceBox, "55");
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    press(f->confirmButton);
+    EXPECT_EQ(dialogs->texts().size(), 1);
+    EXPECT_EQ(column(f, 7), (QStringList{stored[0], "55", stored[2]}));
+    const RecordSet rs = openPrices("01");
+    ASSERT_EQ(rs.count(), 3);
+    for (int i = 0; i < rs.count(); ++i)
+        EXPECT_DOUBLE_EQ(rs.toDouble(i, "牌价"), column(f, 7)[i].toDouble()) << i;
+    // A number pasted stays, to be held to the price's rules at the save.
+    click(f, 1, 7);
+    ui::paste(f->priceBox, "30");
+    EXPECT_EQ(f->priceBox->text(), "30");
 }
