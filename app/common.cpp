@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "app/staff_store.h"
 #include "platform/box_notice.h"
+#include "platform/whole_amount.h"
 #include "platform/clock.h"
 #include "platform/db.h"
 #include "platform/flexgrid.h"
@@ -88,7 +89,12 @@ int NumericKeyFilter(int KeyAscii, QLineEdit* box)
 {
     const bool digit = KeyAscii >= '0' && KeyAscii <= '9';
     if (!digit && KeyAscii != 8 && KeyAscii != 13 && KeyAscii != '-' && KeyAscii != '.') {
-        showBoxNotice(box, QStringLiteral("只能输入数字和小数点"));
+        // A full-width digit or point left out changes the amount typed: answered. A letter
+        // left out leaves it as meant: told beside the box, the keys after it arriving.
+        if (meansPartOfAmount(QChar(KeyAscii)))
+            refuseAmountKey(box, QStringLiteral("只能输入数字和小数点"));
+        else
+            showBoxNotice(box, QStringLiteral("只能输入数字和小数点"));
         return 0;
     }
     // What stays of the text when the typed character replaces the selection.
@@ -98,12 +104,14 @@ int NumericKeyFilter(int KeyAscii, QLineEdit* box)
         at = box->selectionStart();
         rest.remove(at, box->selectedText().size());
     }
+    // A point or a minus left out changes the amount the keys after it make (123.45 would be
+    // 12345): the user answers before anything more is typed.
     if (KeyAscii == '.' && rest.contains('.')) {
-        showBoxNotice(box, QStringLiteral("小数点已经存在"));
+        refuseAmountKey(box, QStringLiteral("小数点已经存在"));
         return 0;
     }
     if (KeyAscii == '-' && (at != 0 || rest.contains('-'))) {
-        showBoxNotice(box, QStringLiteral("只能输入数字和小数点"));
+        refuseAmountKey(box, QStringLiteral("只能输入数字和小数点"));
         return 0;
     }
     return KeyAscii;
@@ -154,6 +162,7 @@ void installNumericKeyFilter(QLineEdit* box)
 {
     box->installEventFilter(new NumericKeys(box));
     tellPastedNumber(box);
+    selectWholeAmount(box);
 }
 
 bool SaveBlobToFile(const QVariant& field, const QString& fileName)

@@ -19,9 +19,11 @@ void CenterForm(QWidget* window);
 // shows whole.
 void AutoFitGridColumns(FlexGrid* grid, QWidget* window);
 
-// Key filter of number fields: returns the key code to keep, or 0 after telling the user beside
-// the box (showBoxNotice: the keys typed next still reach it). Digits, Backspace, Enter and one
-// "." pass; "-" only as the first character.
+// Key filter of number fields: returns the key code to keep, or 0 after telling the user.
+// Digits, Backspace, Enter and one "." pass; "-" only as the first character. A refused key that
+// would change the amount typed (a second point, a misplaced minus, a full-width digit or point)
+// is told by a message the user answers, the box's text then selected (refuseAmountKey); any other
+// (a letter) beside the box (showBoxNotice: the keys typed next still reach it).
 int NumericKeyFilter(int KeyAscii, QLineEdit* box);
 // Whether typing more could still make the text a number (the empty text, "-", "." included).
 bool mayBecomeNumber(const QString& text);
@@ -29,7 +31,8 @@ bool mayBecomeNumber(const QString& text);
 // drop) leaves it holding what can be no number; the text is kept for the save to refuse. Only
 // while `active()` says so, when given.
 void tellPastedNumber(QLineEdit* box, std::function<bool()> active = {});
-// Routes a box's typed characters through NumericKeyFilter, and tells a paste as above.
+// Routes a box's typed characters through NumericKeyFilter, tells a paste as above, and selects
+// the whole number on a double click and as the keys arrive (selectWholeAmount).
 void installNumericKeyFilter(QLineEdit* box);
 
 // Writes a stored value's bytes to a file, replacing what the file held. False for a null

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
 #include "platform/msgbox.h"
+#include "platform/refuse.h"
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -44,6 +45,12 @@ bool parseNumber(const QString& text, double* value)
     if (value)
         *value = t.toDouble();
     return true;
+}
+
+bool mayBecomeNumber(const QString& text)
+{
+    static const QRegularExpression partial(QStringLiteral("^\\s*[-+]?\\d*\\.?\\d*\\s*$"));
+    return partial.match(text).hasMatch();
 }
 
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
@@ -270,6 +277,8 @@ void GridEditKit::setTextEditor(QLineEdit* box)
 {
     m_text = new GridCellEditor(m_grid, box);
     dropControlChars(box);
+    // Pastes into number cells are the kit's (see refusedPaste).
+    box->installEventFilter(this);
 }
 
 void GridEditKit::storeIn(int col, const QString& table, const QString& column) { m_stored.insert(col, {table, column}); }
@@ -314,8 +323,39 @@ void GridEditKit::refuseDateKey()
     showBoxNotice(m_dateBox, headerLabel(m_date->col()) + QStringLiteral("只能按“年-月-日”输入，如 2026-12-13"));
 }
 
+bool GridEditKit::refusedPaste(QEvent* e)
+{
+    const bool pasting = (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->matches(QKeySequence::Paste))
+                         || e->type() == QEvent::Drop || e->type() == QEvent::ContextMenu;
+    const GridColumn* c = m_text->isOpen() ? column(m_text->col()) : nullptr;
+    auto* box = qobject_cast<QLineEdit*>(m_text->editor());
+    if (!pasting || !c || c->kind != CellKind::Number || !box)
+        return false;
+    const QString before = box->text();
+    const int cursor = box->cursorPosition();
+    const int selectedFrom = box->selectionStart();
+    const qsizetype selected = box->selectedText().size();
+    // The edit as the box takes it, then looked at whole.
+    box->event(e);
+    const QString after = box->text();
+    if (after == before || gridedit::mayBecomeNumber(after))
+        return true;
+    box->setText(before);
+    if (selectedFrom >= 0)
+        box->setSelection(selectedFrom == cursor ? selectedFrom + int(selected) : selectedFrom,
+                          selectedFrom == cursor ? -int(selected) : int(selected));
+    else
+        box->setCursorPosition(cursor);
+    // What the box said of the paste as it came gives way to the refusal.
+    hideBoxNotice(box);
+    Refuse(box, numberRefusal(*c, after));
+    return true;
+}
+
 bool GridEditKit::eventFilter(QObject* o, QEvent* e)
 {
+    if (m_text && o == m_text->editor() && o != m_dateBox)
+        return refusedPaste(e);
     if (o != m_dateBox || e->type() != QEvent::KeyPress || !m_date->isOpen())
         return QObject::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
@@ -474,6 +514,15 @@ void GridEditKit::cancel()
         m_date->cancel();
 }
 
+QString GridEditKit::numberRefusal(const GridColumn& c, const QString& text) const
+{
+    if (const QString refused = c.refusal ? c.refusal(text) : QString(); !refused.isEmpty())
+        return c.invalid.isEmpty() ? refused : c.invalid;
+    if (!gridedit::parseNumber(text))
+        return c.invalid.isEmpty() ? headerLabel(c.col) + QStringLiteral("只能输入数字和小数点") : c.invalid;
+    return {};
+}
+
 CellRefusal GridEditKit::refusal(int row, const QList<int>& workedOut) const
 {
     for (const GridColumn& c : m_columns) {
@@ -493,11 +542,10 @@ CellRefusal GridEditKit::refusal(int row, const QList<int>& workedOut) const
         }
         switch (c.kind) {
         case CellKind::Number: {
-            if (const QString refused = c.refusal ? c.refusal(t) : QString(); !refused.isEmpty())
-                return {c.col, c.invalid.isEmpty() ? refused : c.invalid};
+            if (const QString refused = numberRefusal(c, t); !refused.isEmpty())
+                return {c.col, refused};
             double v = 0;
-            if (!gridedit::parseNumber(t, &v))
-                return {c.col, c.invalid.isEmpty() ? headerLabel(c.col) + QStringLiteral("只能输入数字和小数点") : c.invalid};
+            gridedit::parseNumber(t, &v);
             if (c.nonZero && v == 0)
                 return {c.col, invalid};
             break;

@@ -73,6 +73,9 @@ namespace gridedit {
 QDate parseDate(const QString& text);
 // The whole text is a number (blanks around it allowed).
 bool parseNumber(const QString& text, double* value = nullptr);
+// Whether typing on could still make the text a number (the empty text, "-", "." and "12."
+// included); "1e3", "12,345" or "−5" never become one.
+bool mayBecomeNumber(const QString& text);
 // A date as the cells show it; empty for an invalid date.
 QString dateText(const QDate& d);
 // The text colour a cell is drawn with (invalid when the grid's own).
@@ -111,7 +114,10 @@ class GridEditKit : public QObject {
 public:
     GridEditKit(FlexGrid* grid, QList<GridColumn> columns);
 
-    // The editor of text and number cells, and of date cells. The date editor takes a date's
+    // The editor of text and number cells, and of date cells. A paste or a drop into a number
+    // cell that leaves what can be no number is refused by a message naming the column, as the
+    // save would refuse it, and the cell keeps what it held: a row left never shows a value no
+    // save could store. The date editor takes a date's
     // shape only ("yyyy-MM-dd", the dashes put in as the digits come) and keeps
     // what is typed, a day the calendar has not got (2026-02-30) too, however often its cell is
     // opened: check() refuses that with the column's message. Backspace takes the digit before
@@ -193,6 +199,11 @@ private:
     void openCalendar();
     // A key or paste the date editor does not take: told beside it, naming the column.
     void refuseDateKey();
+    // A paste, a drop or the box's own menu leaving a number cell with what can be no number:
+    // refused and undone. True when `e` was such an edit (it is then taken).
+    bool refusedPaste(QEvent* e);
+    // What refuses a number cell's text, in the column's words; empty when it is a number.
+    QString numberRefusal(const GridColumn& c, const QString& text) const;
     // A column's header as it reads on screen, without the blanks that lay it out.
     QString headerLabel(int col) const;
 

@@ -1,4 +1,5 @@
 #include "platform/keys.h"
+#include "platform/keys_wheel.h"
 #include "platform/flexgrid.h"
 #include "platform/grid_edit.h"
 #include "platform/focus_look.h"
@@ -1034,6 +1035,8 @@ void install()
         return;
     installed = new KeyConventions(qApp);
     qApp->installEventFilter(installed);
+    // The wheel turns only the control that has the keys.
+    KeysWheel::install(qApp);
     // The focus is seen where the keys are.
     FocusLook::install();
     putPopupsAwayWithTheirWindow();

@@ -2,6 +2,7 @@
 #include "app/common.h"
 #include "app/money.h"
 #include "platform/box_notice.h"
+#include "platform/whole_amount.h"
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -78,6 +79,10 @@ MoneyKeys::MoneyKeys(QLineEdit* box, std::function<std::optional<MoneyField>()> 
     : QObject(box), m_box(box), m_field(std::move(field))
 {
     box->installEventFilter(this);
+    selectWholeAmount(box, [this] {
+        const std::optional<MoneyField> f = m_field();
+        return f && f->kind != AmountKind::None;
+    });
     // A paste or a drop is kept as it is, and told when it is no amount.
     connect(box, &QLineEdit::textEdited, this, [this](const QString& t) {
         const std::optional<MoneyField> f = m_field();
@@ -113,11 +118,17 @@ bool MoneyKeys::eventFilter(QObject* o, QEvent* e)
         return true;
     }
     const QString after = textWithKey(m_box, ch);
-    // A refused key is told beside the box; the keys after it still arrive.
     const QString why = whyNot(*field, after);
     if (why.isEmpty())
         return false;
     m_toldPaste = false;
-    showBoxNotice(m_box, ch == '-' ? QStringLiteral("只能输入数字和小数点") : why);
+    // A digit, point or minus left out changes the amount typed (a third decimal, a 14th digit,
+    // a minus where none is allowed): the user answers. Anything else is told beside the box and
+    // the keys after it still arrive.
+    const QString told = ch == '-' ? QStringLiteral("只能输入数字和小数点") : why;
+    if (meansPartOfAmount(ch))
+        refuseAmountKey(m_box, told);
+    else
+        showBoxNotice(m_box, told);
     return true;
 }

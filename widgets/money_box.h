@@ -8,11 +8,14 @@
 //     {.header = "支付金额", ..., .amount = AmountKind::Money}           // a LineGrid cell
 //     if (const MoneyField f{.label = "付款金额"}; !f.reads(amountBox->text())) refuse(f.refusal(amountBox->text()));
 //
-// Keys: digits, one ".", a leading "-" only where the field allows amounts below zero; any other
-// character is dropped with "只能输入数字和小数点", a second point with "小数点已经存在", a digit
-// beyond the last decimal with the field's refusal for decimals; each is told beside the box
-// (showBoxNotice) and the keys after it still arrive. Pasted text is kept whole and a paste that
-// leaves no amount is told the same way; the save refuses it, naming the field and the reason.
+// Keys: digits, one ".", a leading "-" only where the field allows amounts below zero. A key
+// whose loss changes the amount typed is refused by a message the user answers, the box's text
+// then selected for retyping (refuseAmountKey): a second point ("小数点已经存在"), a digit beyond
+// the last decimal or the 13th before the point (the field's refusal), a misplaced minus. Any
+// other character (a letter) is dropped with "只能输入数字和小数点" beside the box (showBoxNotice)
+// and the keys after it still arrive. A double click, and the keys arriving, select the whole
+// amount (selectWholeAmount). Pasted text is kept whole and a paste that leaves no amount is told
+// beside the box; the save refuses it, naming the field and the reason.
 #include <QObject>
 #include <QString>
 #include <functional>

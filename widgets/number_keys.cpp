@@ -1,5 +1,6 @@
 #include "widgets/number_keys.h"
 #include "app/common.h"
+#include "platform/whole_amount.h"
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -9,6 +10,7 @@ NumericKeyGuard::NumericKeyGuard(QLineEdit* box, std::function<bool()> active)
 {
     box->installEventFilter(this);
     tellPastedNumber(box, m_active);
+    selectWholeAmount(box, m_active);
 }
 
 bool NumericKeyGuard::eventFilter(QObject* o, QEvent* e)

@@ -5,7 +5,7 @@
 #include "platform/db.h"
 #include "platform/flexgrid.h"
 #include "platform/listitems.h"
-#include "platform/box_notice.h"
+#include "platform/whole_amount.h"
 #include "platform/msgbox.h"
 #include "platform/treeview.h"
 #include "repair/settings/settings_common.h"
@@ -143,13 +143,14 @@ void MaterialPriceSettingsWindow::showEvent(QShowEvent* e)
 
 bool MaterialPriceSettingsWindow::eventFilter(QObject* o, QEvent* e)
 {
-    // A digit past the fourth decimal is refused as it is typed, and told beside the box.
+    // A digit past the fourth decimal is refused as it is typed, by a message the user answers:
+    // the price left is not the one typed.
     if (o == priceBox && e->type() == QEvent::KeyPress) {
         const auto* k = static_cast<QKeyEvent*>(e);
         const QString t = k->text();
         if (!(k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && t.size() == 1 && t.at(0).isDigit()
             && tooManyDecimals(textWithKey(priceBox, t.at(0)))) {
-            showBoxNotice(priceBox, settingsstore::materialPriceDecimalsText());
+            refuseAmountKey(priceBox, settingsstore::materialPriceDecimalsText());
             return true;
         }
     }

@@ -9,6 +9,10 @@
 
 class NumericKeyTest : public UiTest {};
 
+// A key the rule refuses leaves the box as it was. One whose loss changes the number typed (a
+// second point, a misplaced minus, a full-width digit or point) is answered in a message, the box's
+// text then selected for retyping; a letter or a blank is told beside the box, the keys after it
+// arriving.
 TEST_F(NumericKeyTest, KeysOfNumberFields)
 {
     struct Case {
@@ -18,35 +22,41 @@ TEST_F(NumericKeyTest, KeysOfNumberFields)
         int key;
         int result;
         QString message;
+        bool answered;             // in a message box, else beside the box
     };
     const Case cases[] = {
-        {"", 0, -1, 0, '5', '5', ""},
-        {"1", 1, -1, 0, '.', '.', ""},
-        {"1.5", 3, -1, 0, '.', 0, "小数点已经存在"},
-        {"1.5", 3, 1, 2, '.', '.', ""},   // the selected ".5" goes away
-        {"1", 1, -1, 0, 'a', 0, "只能输入数字和小数点"},
-        {"1", 1, -1, 0, ' ', 0, "只能输入数字和小数点"},
-        {"1", 1, -1, 0, 0x4E00, 0, "只能输入数字和小数点"},
-        {"12", 2, -1, 0, 8, 8, ""},
-        {"12", 2, -1, 0, 13, 13, ""},
-        {"", 0, -1, 0, '-', '-', ""},
-        {"12", 0, -1, 0, '-', '-', ""},
-        {"12", 2, -1, 0, '-', 0, "只能输入数字和小数点"},
-        {"-12", 0, -1, 0, '-', 0, "只能输入数字和小数点"},
-        {"-12", 0, 0, 1, '-', '-', ""},   // replaces the selected "-"
+        {"", 0, -1, 0, '5', '5', "", false},
+        {"1", 1, -1, 0, '.', '.', "", false},
+        {"1.5", 3, -1, 0, '.', 0, "小数点已经存在", true},
+        {"0.00", 1, -1, 0, '.', 0, "小数点已经存在", true},
+        {"1.5", 3, 1, 2, '.', '.', "", false},   // the selected ".5" goes away
+        {"1", 1, -1, 0, 'a', 0, "只能输入数字和小数点", false},
+        {"1", 1, -1, 0, ' ', 0, "只能输入数字和小数点", false},
+        {"1", 1, -1, 0, 0x4E00, 0, "只能输入数字和小数点", false},
+        {"1", 1, -1, 0, 0xFF12, 0, "只能输入数字和小数点", true},   // full-width 2
+        {"1", 1, -1, 0, 0x3002, 0, "只能输入数字和小数点", true},   // 。
+        {"12", 2, -1, 0, 8, 8, "", false},
+        {"12", 2, -1, 0, 13, 13, "", false},
+        {"", 0, -1, 0, '-', '-', "", false},
+        {"12", 0, -1, 0, '-', '-', "", false},
+        {"12", 2, -1, 0, '-', 0, "只能输入数字和小数点", true},
+        {"-12", 0, -1, 0, '-', 0, "只能输入数字和小数点", true},
+        {"-12", 0, 0, 1, '-', '-', "", false},   // replaces the selected "-"
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString() + " " + std::to_string(c.key));
         dialogs->clear();
         QLineEdit box(c.text);
         box.setCursorPosition(c.cursor);
         if (c.selStart >= 0)
             box.setSelection(c.selStart, c.selLength);
-        EXPECT_EQ(NumericKeyFilter(c.key, &box), c.result) << c.text.toStdString() << " " << c.key;
-        // Told beside the box, never in a message box that would take the keys typed next.
-        EXPECT_TRUE(dialogs->texts().isEmpty());
-        EXPECT_EQ(dialogs->notices, c.message.isEmpty() ? QStringList() : QStringList{c.message})
-            << c.text.toStdString() << " " << c.key;
+        EXPECT_EQ(NumericKeyFilter(c.key, &box), c.result);
+        const QStringList told = c.message.isEmpty() ? QStringList() : QStringList{c.message};
+        EXPECT_EQ(dialogs->texts(), c.answered ? told : QStringList());
+        EXPECT_EQ(dialogs->notices, c.answered ? QStringList() : told);
         EXPECT_EQ(box.text(), c.text);
+        if (c.answered)
+            EXPECT_EQ(box.selectedText(), c.text);
     }
 }
 
@@ -54,16 +64,25 @@ TEST_F(NumericKeyTest, TypingThroughTheFilter)
 {
     QLineEdit box;
     installNumericKeyFilter(&box);
-    for (QChar ch : QStringLiteral("-1.5.x-2")) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
-        QCoreApplication::sendEvent(&box, &press);
-    }
-    EXPECT_EQ(box.text(), "-1.52");
-    EXPECT_EQ(dialogs->notices, (QStringList{"小数点已经存在", "只能输入数字和小数点", "只能输入数字和小数点"}));
+    const auto type = [&box](const QString& keys) {
+        for (QChar ch : keys) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QCoreApplication::sendEvent(&box, &press);
+        }
+    };
+    type("-1.5x");
+    EXPECT_EQ(box.text(), "-1.5");
+    EXPECT_EQ(dialogs->notices, QStringList{"只能输入数字和小数点"});
     EXPECT_TRUE(dialogs->texts().isEmpty());
+    // A second point: answered, and the number typed next replaces the one held.
+    type(".");
+    EXPECT_EQ(dialogs->texts(), QStringList{"小数点已经存在"});
+    EXPECT_EQ(box.selectedText(), "-1.5");
+    type("-2.75");
+    EXPECT_EQ(box.text(), "-2.75");
     QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, "\b");
     QCoreApplication::sendEvent(&box, &back);
-    EXPECT_EQ(box.text(), "-1.5");
+    EXPECT_EQ(box.text(), "-2.7");
 }
 
 class AutoFitTest : public UiTest {};

@@ -108,11 +108,12 @@ TEST_F(PanelsTest, ContractorChecks)
         typeText(card->contractorPanel->costBox, "1a");
         EXPECT_EQ(card->contractorPanel->costBox->text(), "1");
         EXPECT_EQ(dialogs->notices, QStringList{"只能输入数字和小数点"});
-        // An amount with parts of a cent stops at its key; pasted past the keys, the save refuses it.
+        // An amount with parts of a cent stops at its key, answered in a message; pasted past the
+        // keys, the save refuses it.
         dialogs->clear();
         typeText(card->contractorPanel->costBox, ".005");
         EXPECT_EQ(card->contractorPanel->costBox->text(), "1.00");
-        EXPECT_EQ(dialogs->notices, QStringList{"金额只能输入最多两位小数的金额"});
+        EXPECT_EQ(dialogs->texts(), QStringList{"金额只能输入最多两位小数的金额"});
         retype(card->contractorPanel->nameBox, "华电");
         retype(card->contractorPanel->startBox, "2025-01-01");
         const std::pair<const char*, const char*> refused[] = {

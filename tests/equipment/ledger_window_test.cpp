@@ -174,14 +174,19 @@ TEST_F(LedgerTest, NumberFieldsTakeDigitsAndOnePoint)
         EXPECT_EQ(card->priceBox->text(), "12");
         EXPECT_EQ(dialogs->notices, QStringList{"只能输入数字和小数点"});
         dialogs->clear();
+        // A second point would make the digits after it whole ones: answered in a message, the
+        // price then selected for retyping.
         typeText(card->priceBox, ".5.");
         EXPECT_EQ(card->priceBox->text(), "12.5");
-        EXPECT_EQ(dialogs->notices, QStringList{"小数点已经存在"});
-        // The price is a sum of money: a third decimal stops at its key.
+        EXPECT_EQ(dialogs->texts(), QStringList{"小数点已经存在"});
+        EXPECT_EQ(card->priceBox->selectedText(), "12.5");
+        // The price is a sum of money: a third decimal stops at its key, answered too.
         dialogs->clear();
+        ui::key(card->priceBox, Qt::Key_End);
         typeText(card->priceBox, "05");
         EXPECT_EQ(card->priceBox->text(), "12.50");
-        EXPECT_EQ(dialogs->notices, QStringList{"价格只能输入最多两位小数的金额"});
+        EXPECT_EQ(dialogs->texts(), QStringList{"价格只能输入最多两位小数的金额"});
+        EXPECT_TRUE(dialogs->notices.isEmpty());
         // A letter among digits is refused beside the box; the keys after it still arrive.
         dialogs->clear();
         retype(card->priceBox, "");

@@ -245,11 +245,12 @@ TEST_F(PlanWindowTest, ACostThatIsNoPlainSumOfMoneyIsRefusedAndNothingIsWritten)
     pickEquipment("P1");
     choose(w->entryMonthBox, 2);
     replaceText(w->contentBox, "更换机械密封");
-    // Typed, a third decimal stops at its key.
+    // Typed, a third decimal stops at its key, by a message the user answers.
     dialogs->clear();
     retype(w->costBox, "12.345");
     EXPECT_EQ(w->costBox->text(), "12.34");
-    EXPECT_EQ(dialogs->notices, QStringList{"预算只能输入最多两位小数的金额"});
+    EXPECT_EQ(dialogs->texts(), QStringList{"预算只能输入最多两位小数的金额"});
+    EXPECT_TRUE(dialogs->notices.isEmpty());
     // Pasted past the keys, the save refuses it.
     const std::pair<const char*, const char*> refused[] = {
         {"12.345", "预算只能输入最多两位小数的金额"},
@@ -648,7 +649,8 @@ TEST_F(PlanWindowTest, ALineAnotherDeskChangedMeanwhileIsNotDeleted)
 }
 
 // 预算 follows the rule of every amount box: a key it refuses is told at the key and leaves the
-// box as it was, and 确定 stores what the box shows, again and again; a pasted amount the rule
+// box as it was (a letter beside the box, a digit that would change the amount by a message the
+// user answers), and 确定 stores what the box shows, again and again; a pasted amount the rule
 // refuses is refused by name.
 TEST_F(PlanWindowTest, ACostStoresWhatItsBoxShowsAfterARefusedKey)
 {
@@ -657,13 +659,14 @@ TEST_F(PlanWindowTest, ACostStoresWhatItsBoxShowsAfterARefusedKey)
         int month;
         const char* typed;
         const char* shown;    // in the box after the keys
-        const char* notice;   // beside the box, at the refused key
+        const char* told;     // at the refused key
+        bool answered;        // by a message, else beside the box
         const char* stored;
     };
     const Case cases[] = {
-        {1, "12abc", "12", "只能输入数字和小数点", "12.00"},
-        {2, "1234.567", "1234.56", "预算只能输入最多两位小数的金额", "1234.56"},
-        {3, "1.125", "1.12", "预算只能输入最多两位小数的金额", "1.12"},
+        {1, "12abc", "12", "只能输入数字和小数点", false, "12.00"},
+        {2, "1234.567", "1234.56", "预算只能输入最多两位小数的金额", true, "1234.56"},
+        {3, "1.125", "1.12", "预算只能输入最多两位小数的金额", true, "1.12"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -675,9 +678,10 @@ TEST_F(PlanWindowTest, ACostStoresWhatItsBoxShowsAfterARefusedKey)
         dialogs->clear();
         retype(w->costBox, c.typed);
         EXPECT_EQ(w->costBox->text(), c.shown);
-        QStringList told = dialogs->notices;   // once for each key refused
+        QStringList told = c.answered ? dialogs->texts() : dialogs->notices;   // once for each key refused
         told.removeDuplicates();
-        EXPECT_EQ(told, QStringList{c.notice});
+        EXPECT_EQ(told, QStringList{c.told});
+        EXPECT_TRUE((c.answered ? dialogs->notices : dialogs->texts()).isEmpty());
         // 确定, and 确定 again without a change.
         for (int again = 0; again < 2; ++again) {
             dialogs->clear();

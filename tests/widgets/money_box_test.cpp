@@ -71,32 +71,76 @@ protected:
 
 }
 
+// A key the rule refuses leaves the box as it was. A letter is told beside the box and the keys
+// after it arrive; a key whose loss changes the amount typed (a minus where none is allowed, a
+// second point, a third decimal, a 14th digit) is answered in a message, the box's amount then
+// selected so that the amount typed next replaces it.
 TEST_F(MoneyBoxTest, KeysLeadOnlyToAPlainSumOfMoney)
 {
     const struct {
         QLineEdit* box;
         const char* typed;
         const char* kept;
-        QStringList told;
+        QStringList told;   // beside the box
+        QStringList answered;
     } cases[] = {
-        {box, "-12a.3.456", "12.34",
-         {"只能输入数字和小数点", "只能输入数字和小数点", "小数点已经存在", "付款金额只能输入最多两位小数的金额",
-          "付款金额只能输入最多两位小数的金额"}},
-        {bound, "1000.005", "1000.00", {"合同金额只能输入最多两位小数的金额"}},
-        {bound, "12345678901234", "1234567890123", {"合同金额不能超过9999999999999.99"}},
+        {box, "12a.34", "12.34", {"只能输入数字和小数点"}, {}},
+        {box, "-", "", {}, {"只能输入数字和小数点"}},
+        {box, "12.3.", "12.3", {}, {"小数点已经存在"}},
+        {bound, "1000.005", "1000.00", {}, {"合同金额只能输入最多两位小数的金额"}},
+        {bound, "12345678901234", "1234567890123", {}, {"合同金额不能超过9999999999999.99"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
         dialogs->clear();
+        hideBoxNotice();
         ui::replaceText(c.box, c.typed);
         EXPECT_EQ(c.box->text(), c.kept);
-        // Told beside the box, the focus left with it: no message box takes the keys typed next.
         EXPECT_EQ(dialogs->notices, c.told);
-        EXPECT_TRUE(dialogs->texts().isEmpty());
-        EXPECT_EQ(shownBoxNotice(), c.told.last());
+        EXPECT_EQ(dialogs->texts(), c.answered);
+        if (!c.told.isEmpty())
+            EXPECT_EQ(shownBoxNotice(), c.told.last());
+        if (!c.answered.isEmpty())
+            EXPECT_EQ(c.box->selectedText(), c.kept);
         EXPECT_EQ(QApplication::focusWidget(), c.box);
     }
     EXPECT_EQ(box->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+}
+
+// A double click selects the whole amount, not the digits before its point, and so do the keys
+// arriving by Tab or put there by the program; the keys coming back to a box being typed in leave
+// the cursor where it was.
+TEST_F(MoneyBoxTest, TheWholeAmountIsSelectedAsTheKeysArriveOrOnADoubleClick)
+{
+    for (QLineEdit* b : {box, bound}) {
+        SCOPED_TRACE(b == box ? "box" : "bound");
+        b->setText("0.00");
+        // Over the "0" before the point.
+        b->setCursorPosition(0);
+        const int left = b->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+        b->setCursorPosition(1);
+        const QPoint at((left + b->inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x()) / 2, b->height() / 2);
+        ui::mouseClick(b, at);
+        ui::secondClick(b, at);
+        EXPECT_EQ(b->selectedText(), "0.00");
+        ui::type(b, "7.5");
+        EXPECT_EQ(b->text(), "7.5");
+
+        for (const Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason, Qt::OtherFocusReason}) {
+            grid->setFocus();
+            b->setText("1234.56");
+            b->setFocus(reason);
+            EXPECT_EQ(b->selectedText(), "1234.56") << reason;
+        }
+        // Typed in, then the keys taken away and given back: the cursor stays.
+        b->setText("1234.5");
+        b->setCursorPosition(b->text().size());
+        ui::type(b, "6");
+        grid->setFocus();
+        b->setFocus(Qt::OtherFocusReason);
+        EXPECT_FALSE(b->hasSelectedText());
+        EXPECT_EQ(b->text(), "1234.56");
+    }
 }
 
 TEST_F(MoneyBoxTest, APasteThatIsNoAmountIsKeptAndTold)
@@ -148,8 +192,8 @@ TEST_F(MoneyBoxTest, AmountCellsTakeTheMoneyKeysAndTheCheckNamesTheColumn)
     dialogs->clear();
     ui::retype(cell, "-100.005");
     EXPECT_EQ(cell->text(), "100.00");
-    EXPECT_EQ(dialogs->notices, (QStringList{"只能输入数字和小数点", "支付金额只能输入最多两位小数的金额"}));
-    EXPECT_TRUE(dialogs->texts().isEmpty());
+    EXPECT_EQ(dialogs->texts(), (QStringList{"只能输入数字和小数点", "支付金额只能输入最多两位小数的金额"}));
+    EXPECT_TRUE(dialogs->notices.isEmpty());
     // A text cell of the same editor takes every key.
     ui::clickCell(grid, 1, colRemark);
     dialogs->clear();
@@ -165,7 +209,6 @@ TEST_F(MoneyBoxTest, AmountCellsTakeTheMoneyKeysAndTheCheckNamesTheColumn)
         {colAmount, "100.005", "支付金额只能输入最多两位小数的金额"},
         {colAmount, "-5", "支付金额不能为负数"},
         {colAmount, "10000000000000", "支付金额不能超过9999999999999.99"},
-        {colAmount, "1e20", "支付金额只能输入数字和小数点"},
         {colPercent, "120", "比例只能输入0到100之间、最多四位小数的数"},
         {colPercent, "33.33333", "比例只能输入0到100之间、最多四位小数的数"},
         {colAmount, "100.5", ""},
@@ -182,6 +225,14 @@ TEST_F(MoneyBoxTest, AmountCellsTakeTheMoneyKeysAndTheCheckNamesTheColumn)
         pasteOver(cell, c.col == colAmount ? "99.99" : "50");
         lines->kit()->commit();
     }
+    // A paste that is no number at all is refused as it comes, naming the column: the cell keeps
+    // what it held.
+    ui::clickCell(grid, 1, colAmount);
+    dialogs->clear();
+    ui::paste(cell, "1e20");
+    EXPECT_EQ(dialogs->texts(), QStringList{"支付金额只能输入数字和小数点"});
+    EXPECT_EQ(cell->text(), "99.99");
+    lines->kit()->commit();
     // The line reads back what the cells hold, in cents.
     EXPECT_EQ(lines->edited(1).amountCents, 9999);
     EXPECT_EQ(lines->edited(1).percent, 50);

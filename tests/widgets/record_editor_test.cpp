@@ -138,10 +138,14 @@ TEST_F(RecordEditorTest, BoxesTakeTheirColumnsSizeAndNumberFieldsTheNumberKeys)
     EXPECT_EQ(name->maxLength(), 32767);
     EXPECT_EQ(boxLimit(hours), 0);
     hours->setFocus();
-    ui::type(hours, "3a5.5.0");
-    EXPECT_EQ(hours->text(), "35.50");
-    EXPECT_EQ(dialogs->notices, (QStringList{"只能输入数字和小数点", "小数点已经存在"}));
+    ui::type(hours, "3a5.5");
+    EXPECT_EQ(hours->text(), "35.5");
+    EXPECT_EQ(dialogs->notices, QStringList{"只能输入数字和小数点"});
     EXPECT_TRUE(dialogs->texts().isEmpty());
+    // A second point would make the digits after it whole ones: answered, the number selected.
+    ui::type(hours, ".");
+    EXPECT_EQ(dialogs->texts(), QStringList{"小数点已经存在"});
+    EXPECT_EQ(hours->selectedText(), "35.5");
     // A paste is kept as it is and told: the save refuses it by name.
     dialogs->clear();
     hours->selectAll();

@@ -87,7 +87,7 @@ TEST_F(ConfirmationAmountsTest, ABudgetRefusedIsNamedAsTheSheetNamesIt)
     dialogs->clear();
     ui::replaceText(s->budgetBox, "");
     ui::type(s->budgetBox, "12.345");
-    EXPECT_EQ(dialogs->notices, QStringList{"预算报价只能输入最多两位小数的金额"});
+    EXPECT_EQ(dialogs->texts(), QStringList{"预算报价只能输入最多两位小数的金额"});
 }
 
 // The funder's pane shows the budget as the lists and the sheet do, in cents.

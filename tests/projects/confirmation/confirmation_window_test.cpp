@@ -307,13 +307,15 @@ TEST_F(ConfirmationWindowTest, ABudgetOrShareThatIsNoPlainSumIsRefused)
 {
     auto* w = open();
     const QString number = "GG-01(2026)-00000010";
-    // Typed, a third decimal of the budget stops at its key and a minus at the percentage's.
+    // Typed, a third decimal of the budget stops at its key and a minus at the percentage's, each
+    // answered in a message.
     openFrom(w, ListState::Waiting, number);
     dialogs->clear();
     typeSheet(w->sheet, "翠湖花园业主委员会", "1000.005", {{"公司自有资金", "-20", {}}});
     EXPECT_EQ(w->sheet->budgetBox->text(), "1000.00");
     EXPECT_EQ(w->sheet->shares->grid->TextMatrix(1, 3), "20");
-    EXPECT_EQ(dialogs->notices, QStringList({"预算报价只能输入最多两位小数的金额", "只能输入数字和小数点"}));
+    EXPECT_EQ(dialogs->texts(), QStringList({"预算报价只能输入最多两位小数的金额", "只能输入数字和小数点"}));
+    EXPECT_TRUE(dialogs->notices.isEmpty());
     ui::press(w->sheet->exitButton);
     // Pasted past the keys, the save refuses them, naming the field.
     struct Case {
@@ -1112,7 +1114,8 @@ TEST_F(ConfirmationWindowTest, ADeletedShareLeavesTheTableAtOnceOrIsToldWhyNot)
 }
 
 // A percentage that does not read, left by Tab, leaves no amount worked out from the one before
-// it; the save names it with its cell opened and the focus in it.
+// it; the save names it with its cell opened and the focus in it. A paste that can be no number is
+// refused as it comes, naming the column.
 TEST_F(ConfirmationWindowTest, APercentageThatDoesNotReadShowsNoStaleAmountAndTheSaveOpensIt)
 {
     auto* w = open();
@@ -1124,9 +1127,15 @@ TEST_F(ConfirmationWindowTest, APercentageThatDoesNotReadShowsNoStaleAmountAndTh
     ui::clickCell(g, 2, 3);
     ASSERT_TRUE(s->shares->cellBox->isVisible());
     ui::replaceText(s->shares->cellBox, "");
+    dialogs->clear();
     ui::paste(s->shares->cellBox, "abc");
+    ASSERT_EQ(dialogs->texts().size(), 1);
+    EXPECT_TRUE(dialogs->texts().first().startsWith("出资比例")) << u8(dialogs->texts().first());
+    EXPECT_EQ(s->shares->cellBox->text(), "");
+    // A point alone: the start of a percentage, none yet.
+    ui::type(s->shares->cellBox, ".");
     QTest::keyClick(s->shares->cellBox, Qt::Key_Tab);
-    EXPECT_EQ(g->TextMatrix(2, 3), "abc");
+    EXPECT_EQ(g->TextMatrix(2, 3), ".");
     EXPECT_EQ(g->TextMatrix(2, 4), "");
     dialogs->clear();
     ui::press(s->saveButton);
@@ -1135,7 +1144,7 @@ TEST_F(ConfirmationWindowTest, APercentageThatDoesNotReadShowsNoStaleAmountAndTh
     EXPECT_EQ(QApplication::focusWidget(), s->shares->cellBox);
     EXPECT_EQ(g->Row(), 2);
     EXPECT_EQ(g->Col(), 3);
-    EXPECT_EQ(s->shares->cellBox->text(), "abc");
+    EXPECT_EQ(s->shares->cellBox->text(), ".");
 }
 
 // The channel list closes as Tab leaves it; the category ▼ opens its list by F4 and Alt+Down,

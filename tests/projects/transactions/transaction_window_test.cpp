@@ -321,11 +321,11 @@ TEST_F(TransactionWindowTest, AContractAmountThatIsNoPlainSumOfMoneyIsRefused)
 {
     TransactionWindow* w = open();
     TeamPage* t = contractForm(w, "GG-01(2026)-00000021", "");
-    // Typed, a third decimal stops at its key.
+    // Typed, a third decimal stops at its key, answered in a message.
     dialogs->clear();
     ui::replaceText(t->amountBox, "1000.005");
     EXPECT_EQ(t->amountBox->text(), "1000.00");
-    EXPECT_EQ(dialogs->notices, QStringList({"合同金额只能输入最多两位小数的金额"}));
+    EXPECT_EQ(dialogs->texts(), QStringList({"合同金额只能输入最多两位小数的金额"}));
     // Pasted past the keys, the save refuses it: never rounded, never read as 0.
     // Each reason is told as it is.
     const std::pair<const char*, const char*> refused[] = {
@@ -369,7 +369,7 @@ TEST_F(TransactionWindowTest, APlanAmountThatIsNoPlainSumOfMoneyIsRefused)
     dialogs->clear();
     ui::retype(plan->cellTextBox, "100.005");
     EXPECT_EQ(plan->cellTextBox->text(), "100.00");
-    EXPECT_EQ(dialogs->notices, QStringList({"支付金额只能输入最多两位小数的金额"}));
+    EXPECT_EQ(dialogs->texts(), QStringList({"支付金额只能输入最多两位小数的金额"}));
     const std::pair<const char*, const char*> refused[] = {
         {"100.005", "支付金额只能输入最多两位小数的金额"},
         {"-100", "支付金额不能为负数"},
@@ -379,7 +379,14 @@ TEST_F(TransactionWindowTest, APlanAmountThatIsNoPlainSumOfMoneyIsRefused)
     for (const auto& [pasted, told] : refused) {
         ui::clickCell(plan->planGrid, 1, 3);
         ui::retype(plan->cellTextBox, "");
+        dialogs->clear();
         ui::paste(plan->cellTextBox, pasted);
+        if (QString(pasted) == "1e3") {
+            // No number at all: refused as it is pasted, the cell left as it was.
+            EXPECT_EQ(dialogs->texts(), QStringList({told}));
+            EXPECT_EQ(plan->cellTextBox->text(), "");
+            continue;
+        }
         ui::pressEnter(plan->cellTextBox);
         dialogs->clear();
         ui::press(plan->saveButton);
@@ -802,7 +809,7 @@ TEST_F(TransactionWindowTest, APaymentThatIsNoPlainSumOfMoneyIsRefused)
     dialogs->clear();
     ui::retype(pay->cellTextBox, "100.005");
     EXPECT_EQ(pay->cellTextBox->text(), "100.00");
-    EXPECT_EQ(dialogs->notices, QStringList({"本次付款金额只能输入最多两位小数的金额"}));
+    EXPECT_EQ(dialogs->texts(), QStringList({"本次付款金额只能输入最多两位小数的金额"}));
     // Pasted, Enter refuses it and the editor stays open on it.
     const std::pair<const char*, const char*> refused[] = {
         {"100.005", "本次付款金额只能输入最多两位小数的金额"},

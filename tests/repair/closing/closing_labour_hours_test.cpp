@@ -246,8 +246,8 @@ TEST_F(LabourHoursTest, AChargeBeyondTheMoneyRuleIsRefusedAtTheLine)
     EXPECT_EQ(desk->totalFeeBox->text(), "9999999999990.00");
 }
 
-// A number cell that holds no number is refused as such at 确定, as its keys are told, not as a
-// cell left empty.
+// A paste that would leave a number cell holding no number is refused as it comes, naming the
+// cell as its keys are told, not as a cell left empty: the cell keeps its number.
 TEST_F(LabourHoursTest, ANumberCellThatHoldsNoNumberIsToldSo)
 {
     openLabourOf("00000302");
@@ -268,12 +268,14 @@ TEST_F(LabourHoursTest, ANumberCellThatHoldsNoNumberIsToldSo)
         ASSERT_TRUE(panel->cellEditor->isVisible());
         QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
         QApplication::sendEvent(panel->cellEditor, &all);
-        ui::paste(panel->cellEditor, c.pasted);
+        const QString held = panel->cellEditor->text();
         dialogs->clear();
-        ui::press(panel->okButton);
+        ui::paste(panel->cellEditor, c.pasted);
         EXPECT_EQ(dialogs->texts(), QStringList{c.told});
-        EXPECT_EQ(storedLines("00000302"), QStringList{});
+        EXPECT_EQ(panel->cellEditor->text(), held);
+        EXPECT_EQ(QApplication::focusWidget(), panel->cellEditor);
     }
+    EXPECT_EQ(storedLines("00000302"), QStringList{});
 }
 
 // A paid repair of the owner: the labour charge, the order's fees, the receivable and its amount
@@ -337,8 +339,8 @@ TEST_F(LabourHoursTest, FeesNearTheLimitAreShownStoredAndWrittenInCapitalsAsOneA
     EXPECT_EQ(zj.text(0, "ZJ_DX"), "玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰陆拾捌圆整");
 }
 
-// A number cell that holds no number, committed by Enter or left by Tab, stays what was typed:
-// the save still refuses it by name and stores nothing.
+// A number cell whose paste was refused, committed by Enter or left by Tab, holds the number it
+// kept: no cell is left showing what no save could store.
 TEST_F(LabourHoursTest, ANumberCellThatHoldsNoNumberIsRefusedAfterEnterOrTab)
 {
     openLabourOf("00000302");
@@ -347,17 +349,16 @@ TEST_F(LabourHoursTest, ANumberCellThatHoldsNoNumberIsRefusedAfterEnterOrTab)
         SCOPED_TRACE(ui::named(leave));
         ui::clickCell(grid, 1, Col::QuantityCol);
         ASSERT_TRUE(panel->cellEditor->isVisible());
+        const QString held = panel->cellEditor->text();
         QKeyEvent all(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier);
         QApplication::sendEvent(panel->cellEditor, &all);
+        dialogs->clear();
         ui::paste(panel->cellEditor, "1e3");
-        dialogs->clear();
-        QTest::keyClick(panel->cellEditor, leave);
-        EXPECT_EQ(grid->TextMatrix(1, Col::QuantityCol), "1e3");
-        dialogs->clear();
-        ui::press(panel->okButton);
         EXPECT_EQ(dialogs->texts(), QStringList{"数量只能输入数字和小数点"});
-        EXPECT_EQ(storedLines("00000302"), QStringList{});
+        QTest::keyClick(panel->cellEditor, leave);
+        EXPECT_EQ(grid->TextMatrix(1, Col::QuantityCol), held);
     }
+    EXPECT_EQ(storedLines("00000302"), QStringList{});
 }
 
 // A line another program stored with amounts longer than a double holds shows every digit the

@@ -545,11 +545,11 @@ TEST_F(ClosingLineKeysTest, ANumberCellHoldingNoNumberLeavesNoStaleCharge)
         FlexGrid* g = p->labourGrid;
         ASSERT_EQ(g->TextMatrix(1, LabourLinesPanel::ChargeCol), "30.00");
         ui::clickCell(g, 1, LabourLinesPanel::QuantityCol);
-        QTest::keyClick(p->cellEditor, Qt::Key_A, Qt::ControlModifier);
-        ui::paste(p->cellEditor, "abc");
-        ASSERT_EQ(p->cellEditor->text(), "abc");
+        // A minus alone: the start of a number, no number yet (a paste of none is refused).
+        ui::retype(p->cellEditor, "-");
+        ASSERT_EQ(p->cellEditor->text(), "-");
         ui::keyOnFocus(leave);
-        EXPECT_EQ(g->TextMatrix(1, LabourLinesPanel::QuantityCol), "abc");
+        EXPECT_EQ(g->TextMatrix(1, LabourLinesPanel::QuantityCol), "-");
         EXPECT_EQ(g->TextMatrix(1, LabourLinesPanel::ChargeCol), "");
         EXPECT_EQ(w->labourFeeBox->text(), "0.00");
 

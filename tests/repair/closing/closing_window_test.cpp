@@ -895,17 +895,18 @@ TEST_F(ClosingWindowTest, NumberCellsOfTheLinesTakeNumberKeysOnly)
         int col;
         const char* typed;
         const char* shown;
-        QStringList messages;
+        QStringList messages;   // beside the box
+        QStringList answered;   // in a message box: a key whose loss changes the number
     };
     const QString digits = "只能输入数字和小数点", point = "小数点已经存在";
     const Case cases[] = {
-        {"labour hours", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::HoursCol, "1.2.3a", "1.23", {point, digits}},
-        {"labour price", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::PriceCol, "abc", "", {digits, digits, digits}},
-        {"labour quantity", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::QuantityCol, "2x", "2", {digits}},
-        {"labour remark", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::RemarkCol, "a.b.c", "a.b.c", {}},
-        {"material price", w->materialsButton, w->materialPanel->materialGrid, w->materialPanel->cellEditor, MaterialLinesPanel::PriceCol, "6.8.0", "6.80", {point}},
-        {"material quantity", w->materialsButton, w->materialPanel->materialGrid, w->materialPanel->cellEditor, MaterialLinesPanel::QuantityCol, "1,5", "15", {digits}},
-        {"material name", w->materialsButton, w->materialPanel->materialGrid, w->materialPanel->cellEditor, MaterialLinesPanel::NameCol, "水龙头A.1.2", "水龙头A.1.2", {}},
+        {"labour hours", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::HoursCol, "1.23.a", "1.23", {digits}, {point}},
+        {"labour price", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::PriceCol, "abc", "", {digits, digits, digits}, {}},
+        {"labour quantity", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::QuantityCol, "2x", "2", {digits}, {}},
+        {"labour remark", w->labourButton, w->labourPanel->labourGrid, w->labourPanel->cellEditor, LabourLinesPanel::RemarkCol, "a.b.c", "a.b.c", {}, {}},
+        {"material price", w->materialsButton, w->materialPanel->materialGrid, w->materialPanel->cellEditor, MaterialLinesPanel::PriceCol, "6.80.", "6.80", {}, {point}},
+        {"material quantity", w->materialsButton, w->materialPanel->materialGrid, w->materialPanel->cellEditor, MaterialLinesPanel::QuantityCol, "1,5", "15", {digits}, {}},
+        {"material name", w->materialsButton, w->materialPanel->materialGrid, w->materialPanel->cellEditor, MaterialLinesPanel::NameCol, "水龙头A.1.2", "水龙头A.1.2", {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -915,6 +916,7 @@ TEST_F(ClosingWindowTest, NumberCellsOfTheLinesTakeNumberKeysOnly)
         dialogs->clear();
         typeInto(c.editor, QString::fromUtf8(c.typed));
         EXPECT_EQ(dialogs->notices, c.messages);
+        EXPECT_EQ(dialogs->texts(), c.answered);
         EXPECT_EQ(c.editor->text(), QString::fromUtf8(c.shown));
         ui::key(c.editor, Qt::Key_Escape);
         ui::press(c.panel == w->labourButton ? w->labourPanel->closeButton : w->materialPanel->closeButton);
@@ -1025,11 +1027,11 @@ TEST_F(ClosingWindowTest, NegativeQuantitiesAndPricesAreRefused)
     dialogs->clear();
     ui::press(w->labourPanel->okButton);
     EXPECT_EQ(dialogs->texts(), QStringList({"工时单价不能为负数"}));
-    // A price is a sum of money: a third decimal stops at its key.
+    // A price is a sum of money: a third decimal stops at its key, answered in a message.
     dialogs->clear();
     typeCell(l, w->labourPanel->cellEditor, 1, LabourLinesPanel::PriceCol, "35.005");
     EXPECT_EQ(l->TextMatrix(1, LabourLinesPanel::PriceCol), "35.00");
-    EXPECT_EQ(dialogs->notices, QStringList({"工时单价只能输入最多两位小数的金额"}));
+    EXPECT_EQ(dialogs->texts(), QStringList({"工时单价只能输入最多两位小数的金额"}));
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修材料清单 WHERE 派工单编号 = '00000302'").toInt(), 0);
     EXPECT_EQ(gConn.scalar("SELECT COUNT(*) FROM PG维修人工费清单 WHERE 任务单编号 = '00000302'").toInt(), 0);
 }
@@ -1179,7 +1181,8 @@ TEST_F(ClosingWindowTest, TheMaterialListOffersNoPrintItCannotDo)
 }
 
 // A bought-in line's amount is what its price by the money rule and its quantity by the number
-// rule give; a price read only as far as it goes, or an amount beyond the rule, shows none.
+// rule give; a pasted price that is no number is refused as it comes, and an amount beyond the rule
+// shows none.
 TEST_F(ClosingWindowTest, AMaterialLineShowsOnlyTheAmountItsPriceAndQuantityGive)
 {
     open("00000302");
@@ -1211,12 +1214,16 @@ TEST_F(ClosingWindowTest, AMaterialLineShowsOnlyTheAmountItsPriceAndQuantityGive
         ASSERT_TRUE(p->cellEditor->isVisible());
         ui::retype(p->cellEditor, "");
         ui::paste(p->cellEditor, c.price);
+        if (c.told == QStringList{noAmount}) {
+            // No number at all: refused as it is pasted, the cell left as it was.
+            EXPECT_EQ(dialogs->texts(), c.told);
+            EXPECT_EQ(p->cellEditor->text(), "");
+            continue;
+        }
         enter(p->cellEditor);
         typeCell(m, p->cellEditor, 1, MaterialLinesPanel::QuantityCol, c.quantity);
         EXPECT_EQ(m->TextMatrix(1, MaterialLinesPanel::AmountCol), c.amount);
         EXPECT_EQ(p->totalBox->text(), c.amount[0] ? c.amount : "0.00");
-        // What is no amount is told as it is pasted, and again at 确定.
-        EXPECT_EQ(dialogs->notices.contains(noAmount), c.told.contains(noAmount));
         ui::press(p->okButton);
         EXPECT_EQ(dialogs->texts(), c.told);
     }

@@ -267,9 +267,17 @@ TEST_F(LabourPricesTest, PriceEditorTakesNumberKeysOnly)
     auto* f = openOn("01");
     click(f, 1, 1);
     f->cellTextBox->clear();
-    ui::type(f->cellTextBox, "3a5.5.05");
+    ui::type(f->cellTextBox, "3a5.5");
+    EXPECT_EQ(f->cellTextBox->text(), "35.5");
+    EXPECT_EQ(dialogs->notices, QStringList{"只能输入数字和小数点"});
+    EXPECT_TRUE(dialogs->texts().isEmpty());
+    // A key whose loss changes the price is answered, and the price then typed anew replaces it.
+    ui::type(f->cellTextBox, ".");
+    EXPECT_EQ(dialogs->texts(), QStringList{"小数点已经存在"});
+    EXPECT_EQ(f->cellTextBox->selectedText(), "35.5");
+    ui::type(f->cellTextBox, "35.505");
     EXPECT_EQ(f->cellTextBox->text(), "35.50");
-    EXPECT_EQ(dialogs->notices, (QStringList{"只能输入数字和小数点", "小数点已经存在", "工时单价（元）只能输入最多两位小数的金额"}));
+    EXPECT_EQ(dialogs->texts(), (QStringList{"小数点已经存在", "工时单价（元）只能输入最多两位小数的金额"}));
     // The remark takes any key.
     dialogs->clear();
     click(f, 1, 4);

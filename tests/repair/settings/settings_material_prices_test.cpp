@@ -10,6 +10,7 @@
 #include "../settings_support.h"
 #include "../unmarked_rows.h"
 #include "support/db_fixture.h"
+#include "support/mouse_wheel.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFrame>
@@ -437,12 +438,11 @@ TEST_F(MaterialPricesTest, EndingActsOnThePriceTheKeysHighlight)
     }
 }
 
-// 牌价（比例） holds a number no larger than the program's limit: what is no number is told so
-// (as its keys are), a number past the limit by the limit, both by the cell's name, and nothing is
-// stored; the largest number is stored whole.
+// 牌价（比例） holds a number no larger than the program's limit: a number past the limit is
+// refused by the limit, by the cell's name, and nothing is stored; the largest number is stored
+// whole. (A paste that is no number is refused as it comes: below.)
 TEST_F(MaterialPricesTest, APriceThatIsNoNumberOrPastTheLimitIsRefusedByName)
 {
-    const QString noNumber = "牌价（比例）只能输入数字和小数点";
     const QString beyond = "牌价（比例）不能超过9999999999999.9999";
     struct Case {
         QString text;
@@ -450,9 +450,6 @@ TEST_F(MaterialPricesTest, APriceThatIsNoNumberOrPastTheLimitIsRefusedByName)
         QString refused;   // empty: asked to confirm, then stored
         double stored;
     } cases[] = {
-        {"12,345.67", true, noNumber, 68},
-        {"1e20", true, noNumber, 68},
-        {"１２３", true, noNumber, 68},
         {"12345678901234567890", false, beyond, 68},
         {"10000000000000", false, beyond, 68},
         {"9999999999999.99991", true, beyond, 68},
@@ -591,8 +588,8 @@ TEST_F(MaterialPricesTest, WithTheMarkTakenOffItsRowNoButtonActs)
         "SELECT * FROM PG有偿服务材料牌价 ORDER BY ID");
 }
 
-// The price column keeps four decimals on both databases: the box takes no fifth one by the keys,
-// and a pasted one is refused by name; four are stored as typed.
+// The price column keeps four decimals on both databases: the box takes no fifth one by the keys
+// (a message the user answers), and a pasted one is refused by name; four are stored as typed.
 TEST_F(MaterialPricesTest, APriceTakesNoMoreDecimalsThanItsColumnKeeps)
 {
     auto* f = openOn("01");
@@ -600,7 +597,10 @@ TEST_F(MaterialPricesTest, APriceTakesNoMoreDecimalsThanItsColumnKeeps)
     f->priceBox->selectAll();
     ui::type(f->priceBox, "12.34567");
     EXPECT_EQ(f->priceBox->text(), "12.3456");
-    EXPECT_EQ(dialogs->notices, QStringList{"牌价（比例）只能输入最多四位小数"});
+    // The price left is not the one typed: answered, not passed by.
+    EXPECT_EQ(dialogs->texts(), QStringList{"牌价（比例）只能输入最多四位小数"});
+    EXPECT_TRUE(dialogs->notices.isEmpty());
+    dialogs->clear();
     dialogs->answers.enqueue(vbYes);
     press(f->confirmButton);
     EXPECT_TRUE(dialogs->last().contains("牌价(比例)  12.3456\n"));
@@ -613,4 +613,59 @@ TEST_F(MaterialPricesTest, APriceTakesNoMoreDecimalsThanItsColumnKeeps)
     EXPECT_EQ(dialogs->texts(), QStringList{"牌价（比例）只能输入最多四位小数"});
     EXPECT_EQ(f->priceBox->text(), "12.34567");
     EXPECT_DOUBLE_EQ(openPrices("01").toDouble(2, "牌价"), 12.3456);
+}
+
+// The wheel over 项目 while the keys are in the price list loads no other office.
+TEST_F(MaterialPricesTest, TheWheelOverTheOfficeBoxLoadsNoOtherOffice)
+{
+    auto* f = openOn("01");
+    const QStringList listed = column(f, 2);
+    ASSERT_FALSE(listed.isEmpty());
+    click(f, 1, 2);
+    ASSERT_TRUE(f->priceGrid->hasFocus());
+    for (const int notches : {-1, 1, -2}) {
+        ui::turnWheel(f->officeBox, notches);
+        EXPECT_TRUE(f->officeBox->currentText().startsWith("01")) << f->officeBox->currentText().toStdString();
+        EXPECT_EQ(column(f, 2), listed);
+    }
+    // Nothing was asked of the user meanwhile.
+    EXPECT_TRUE(dialogs->messages.isEmpty()) << dialogs->last().toStdString();
+}
+
+// A paste 牌价（比例） cannot take is refused as it comes, by a message naming the column, and the
+// cell keeps its price: the row left shows what is stored for it, while 确定 on another row stores
+// that row's price.
+TEST_F(MaterialPricesTest, APastedPriceThatIsNoNumberIsRefusedAndTheCellKeepsItsPrice)
+{
+    auto* f = openOn("01");
+    const QStringList stored = column(f, 7);
+    ASSERT_EQ(stored.size(), 3);
+    for (const QString pasted : {"1e3", "\u22125", "12,345.67", "1e20", "\uFF11\uFF12\uFF13"}) {
+        SCOPED_TRACE(pasted.toStdString());
+        click(f, 1, 7);
+        ASSERT_FALSE(f->priceBox->isHidden());
+        dialogs->clear();
+        ui::paste(f->priceBox, pasted);
+        EXPECT_EQ(dialogs->texts(), QStringList{"牌价（比例）只能输入数字和小数点"});
+        EXPECT_EQ(f->priceBox->text(), stored[0]);
+        EXPECT_EQ(QApplication::focusWidget(), f->priceBox);
+        // The row left.
+        click(f, 2, 7);
+        EXPECT_EQ(f->priceGrid->TextMatrix(1, 7), stored[0]);
+    }
+    f->priceBox->selectAll();
+    ui::type(f->priceBox, "55");
+    dialogs->clear();
+    dialogs->answers.enqueue(vbYes);
+    press(f->confirmButton);
+    EXPECT_EQ(dialogs->texts().size(), 1);
+    EXPECT_EQ(column(f, 7), (QStringList{stored[0], "55", stored[2]}));
+    const RecordSet rs = openPrices("01");
+    ASSERT_EQ(rs.count(), 3);
+    for (int i = 0; i < rs.count(); ++i)
+        EXPECT_DOUBLE_EQ(rs.toDouble(i, "牌价"), column(f, 7)[i].toDouble()) << i;
+    // A number pasted stays, to be held to the price's rules at the save.
+    click(f, 1, 7);
+    ui::paste(f->priceBox, "30");
+    EXPECT_EQ(f->priceBox->text(), "30");
 }
