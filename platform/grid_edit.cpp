@@ -332,21 +332,14 @@ bool GridEditKit::refusedPaste(QEvent* e)
     if (!pasting || !c || c->kind != CellKind::Number || !box)
         return false;
     const QString before = box->text();
-    const int cursor = box->cursorPosition();
-    const int selectedFrom = box->selectionStart();
-    const qsizetype selected = box->selectedText().size();
     // The edit as the box takes it, then looked at whole.
     box->event(e);
     const QString after = box->text();
     if (after == before || gridedit::mayBecomeNumber(after))
         return true;
     box->setText(before);
-    if (selectedFrom >= 0)
-        box->setSelection(selectedFrom == cursor ? selectedFrom + int(selected) : selectedFrom,
-                          selectedFrom == cursor ? -int(selected) : int(selected));
-    else
-        box->setCursorPosition(cursor);
-    // What the box said of the paste as it came gives way to the refusal.
+    // What the box said of the paste as it came gives way to the refusal, after which the number
+    // kept is selected for retyping.
     hideBoxNotice(box);
     Refuse(box, numberRefusal(*c, after));
     return true;
