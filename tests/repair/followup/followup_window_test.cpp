@@ -330,7 +330,8 @@ void wheelAt(QWidget* w, const QPoint& at, int delta)
 TEST_F(FollowupTest, ATallLinesNumberStandsWithItsCellsAndTheWheelLeavesItOnce)
 {
     QStringList names;
-    for (int i = 1; i <= 30; ++i)
+    // Lines enough to make it taller than the list, within the column's 100 characters.
+    for (int i = 1; i <= 18; ++i)
         names << QString("业主%1").arg(i);
     closed("00000001");
     closed("00000002", {{"报修人", names.join('\n')}});

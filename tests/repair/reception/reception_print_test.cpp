@@ -331,7 +331,9 @@ TEST_F(ReceptionPrintTest, ANameOfSeveralLinesStaysOnItsLine)
     QString name;
     while (name.size() < 255)
         name += chars + "\n";
-    name = name.left(255);
+    // The server holds the column to its 100 characters; the embedded database keeps what
+    // another program wrote.
+    name = name.left(testingOnPostgres() ? 100 : 255);
     ASSERT_TRUE(QFileInfo::exists(printedWithName(name)));
     const auto texts = printedTexts();
     const QRectF caption = printedAt(texts, "报修人：");
