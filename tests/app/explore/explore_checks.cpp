@@ -1,4 +1,5 @@
 #include "explore_checks.h"
+#include "../day_states.h"
 #include "support/over_window.h"
 #include "app/globals.h"
 #include "app/main_window.h"
@@ -49,15 +50,6 @@ bool endsOrDestroys(const QWidget* w)
     return false;
 }
 
-bool looksLikeOpener(const QAbstractButton* b)
-{
-    static const QStringList captions = {QStringLiteral("…"), QStringLiteral("..."), QStringLiteral("▼"), QStringLiteral("▾"),
-                                         QStringLiteral("☰")};
-    if (captions.contains(b->text().trimmed()))
-        return true;
-    const auto* t = qobject_cast<const QToolButton*>(b);
-    return t && t->arrowType() == Qt::DownArrow;
-}
 
 // A read-only box of one line with no "…" or ▼ to drop anything from it: it only shows its text
 // (a read-only text of several lines is there to be read and scrolled by the keys).
@@ -77,7 +69,7 @@ bool onlyShows(QWidget* w)
             return false;
     const QRect r0 = over::globalRect(box);
     for (QAbstractButton* b : box->window()->findChildren<QAbstractButton*>()) {
-        if (!b->isVisible() || !b->isEnabled() || !looksLikeOpener(b))
+        if (!b->isVisible() || !b->isEnabled() || !day::looksLikeOpener(b))
             continue;
         const QRect r = over::globalRect(b);
         if (box->isAncestorOf(b) || (std::abs(r.center().y() - r0.center().y()) < r0.height() && r.left() >= r0.left()
