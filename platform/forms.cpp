@@ -247,6 +247,10 @@ private:
                 // window had them before the panel opened).
                 if (f)
                     keys = withinPanel(openPanel(f, keys), keys);
+                // Nor back onto 退出 or a box that only shows, unless the user left them there:
+                // a window opening maximised had them put there by the toolkit.
+                if (f && keys && !Keys::keysMayLandOn(keys) && state()[f].leftAt != keys)
+                    keys = nullptr;
                 // Unless the user moved them meanwhile.
                 if (f && takesKeys(f, keys) && inputs == userInputs()) {
                     state()[f].leftAt = keys.data();
