@@ -231,7 +231,11 @@ private:
             if (f && at == sub)
                 if (const auto known = state().find(f); known != state().end())
                     at = known->second.leftAt;
-            m_keysBefore.insert(sub, f && at && f->isAncestorOf(at) ? at : nullptr);
+            // Never back onto 退出 or a box that only shows unless the user left them there: a
+            // window opening maximised had them put there by the toolkit.
+            const auto known = f ? state().find(f) : state().end();
+            const bool userLeft = known != state().end() && known->second.leftAt == at;
+            m_keysBefore.insert(sub, f && at && f->isAncestorOf(at) && (Keys::keysMayLandOn(at) || userLeft) ? at : nullptr);
             const int inputs = userInputs();
             // Once the change is done: a window that closes is restored on its way out, too.
             QTimer::singleShot(0, this, [this, sub = QPointer<QMdiSubWindow>(sub), key = sub, f = QPointer<Form>(f), inputs] {

@@ -1193,10 +1193,11 @@ void focusFirstStopOnceShown(QWidget* window)
     const QPointer<QWidget> opener = window->isWindow() ? QApplication::focusWidget() : nullptr;
     QTimer::singleShot(0, window, [window, opener] {
         // Only while nothing else has the keys: not a control of its own, nor one of another
-        // window brought to the front meanwhile. A stop of its own the keys never land on,
-        // given them by the toolkit's activation, counts as none.
+        // window brought to the front meanwhile. A stop of its own the keys never land on, or one
+        // hidden or grey since the toolkit's activation gave it them, counts as none.
         const auto none = [window, opener](QWidget* w) {
-            return !w || (window->isAncestorOf(w) && keysNeverLandOn(w)) || (w == opener && !window->isAncestorOf(w));
+            return !w || (window->isAncestorOf(w) && (keysNeverLandOn(w) || !w->isVisible() || !w->isEnabled()))
+                   || (w == opener && !window->isAncestorOf(w));
         };
         QWidget* focus = QApplication::focusWidget();
         if (!none(focus) && focus != window && focus != window->parentWidget())

@@ -521,6 +521,72 @@ bool reloads(const QString& caption)
     return caption == "刷新" || caption == "查询" || caption == "查找" || caption == "确定";
 }
 
+}
+
+// Every menu window of a post opened over another, the first opened after the login, takes the
+// keys on a control to work with, also in a main window so narrow that the menu bar changes lines
+// as the window buttons of the first maximised window come into it (a window that maximises itself
+// then changes shape once it is the active one, which must not put the keys back where the toolkit
+// put them as it came in).
+TEST_F(KeyboardWalkTest, EveryMenuWindowOpenedOverAnotherTakesTheKeysOnAControlToWorkWith)
+{
+    struct Case {
+        QString user;
+        QSize screen;
+    };
+    const Case cases[] = {{"0106", {800, 600}}, {"0106", {1600, 1000}}, {"0101", {800, 600}}};
+    const QString under = QStringLiteral("报修统计");
+    const auto session = [this](const Case& c) {
+        logIn(c.user, "123456");
+        MainWindow* w = MainWindow::instance();
+        if (w) {
+            w->showNormal();
+            w->setGeometry(QRect(QPoint(0, 0), c.screen));
+        }
+        return w;
+    };
+    const auto end = [](MainWindow* w) {
+        day::closeAllWindows();
+        delete w;
+        setIdentity({});
+    };
+    QStringList faults;
+    int opened = 0;
+    for (const Case& c : cases) {
+        QStringList items;
+        MainWindow* w = session(c);
+        ASSERT_NE(w, nullptr);
+        for (QAction* item : day::windowItems(w))
+            if (item->objectName() != under)
+                items << item->objectName();
+        end(w);
+        for (const QString& item : items) {
+            w = session(c);
+            ASSERT_NE(w, nullptr);
+            const QPointer<Form> below = day::openAfresh(w, w->menuItem(under));
+            ASSERT_TRUE(below);
+            QTest::qWait(20);
+            ui::chooseMenuItem(w->menuItem(item));
+            QTest::qWait(20);
+            QMdiSubWindow* sub = w->mdiArea->activeSubWindow();
+            if (sub && sub->widget() != below) {
+                ++opened;
+                if (const QString f = keysFault(w); !f.isEmpty())
+                    faults << QString("%1 at %2×%3, %4 over %5: %6")
+                                  .arg(c.user)
+                                  .arg(c.screen.width())
+                                  .arg(c.screen.height())
+                                  .arg(item, under, f);
+            }
+            end(w);
+        }
+    }
+    EXPECT_TRUE(faults.isEmpty()) << faults.join("\n").toStdString();
+    EXPECT_GE(opened, 20);
+}
+
+namespace {
+
 // The posts of the demo staff, found by logging in: a user with several chooses one at login.
 struct Post {
     QString user;
