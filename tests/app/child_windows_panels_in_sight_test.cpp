@@ -265,3 +265,30 @@ TEST_F(PanelsInSightTest, APanelComesBackAtItsSizeAfterAnotherWindowWasInFront)
                                                      << page->detailFrame->height() << ", not " << before.width() << "x"
                                                      << before.height();
 }
+
+// A child window whose controls need more room than a small main window's work area leaves them
+// (the statistics' filters, the About box): Tab reaches each control of it, and each is in sight
+// as it takes the keys, whether the window comes maximised or not.
+TEST_F(PanelsInSightTest, TabBringsEveryControlOfAWindowIntoSight)
+{
+    for (const QString& item : {QStringLiteral("报修统计"), QStringLiteral("关于软件")})
+        for (const QSize& size : kSmallMainWindows) {
+            SCOPED_TRACE(QString("%1 in a main window %2x%3").arg(item).arg(size.width()).arg(size.height()).toStdString());
+            auto* window = openIn<QWidget>(QSize(1400, 900), item);
+            ASSERT_NE(window, nullptr);
+            main->resize(size);
+            window_changes::settled();
+            {
+                auto* sub = window->parentWidget();
+                qDebug() << "sub" << sub->geometry() << "vp" << main->mdiArea->viewport()->size() << "win" << window->geometry() << window->minimumSizeHint() << "max" << sub->isMaximized();
+            }
+            QSet<QWidget*> reached;
+            for (QWidget* at = QApplication::focusWidget(); at && window->isAncestorOf(at) && !reached.contains(at);
+                 at = ui::keyOnFocus(Qt::Key_Tab)) {
+                reached.insert(at);
+                qDebug() << nameOf(at) << at->mapTo(main, QPoint());
+                EXPECT_EQ(outOfSight(at).toStdString(), "") << "as Tab reached it";
+            }
+            EXPECT_GT(reached.size(), 1);
+        }
+}

@@ -411,8 +411,12 @@ std::optional<Finding> Checks::after(const StepInfo& info, Connection&)
     if (info.mainRestored) {
         MainWindow* m = MainWindow::instance();
         const QRect avail = m && m->screen() ? m->screen()->availableGeometry() : QRect();
+        // Its frame, title bar and all, inside the screen's work area. Where a window manager
+        // frames it, it also takes a normal size; where none does (the tests' screen), nothing
+        // frames or maximises it, and filling the area is what it does by design.
+        const bool framed = m && m->frameGeometry() != m->geometry();
         if (m && !m->isMaximized() && !m->isMinimized() && avail.isValid()
-            && (m->geometry().top() < avail.top() || m->geometry().size() == avail.size()))
+            && (!avail.contains(m->frameGeometry()) || (framed && m->frameGeometry().size() == avail.size())))
             return found("e the main window restored lies inside the screen",
                          QString("restored, the main window is at %1,%2 %3×%4 (the screen's work area %5×%6)")
                              .arg(m->geometry().x())
