@@ -2,6 +2,7 @@
 #include "platform/fill_wait.h"
 #include "platform/keys.h"
 #include "platform/msgbox.h"
+#include "platform/panel_follow.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QWindowStateChangeEvent>
@@ -13,6 +14,7 @@
 #include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
 #include <algorithm>
 #include <map>
 #include <unordered_map>
@@ -63,6 +65,7 @@ public:
             // Once more after the toolkit's own hand-over of the keys to the activated frame.
             QTimer::singleShot(0, sub, [sub] { giveKeysBack(sub); });
         });
+        area->viewport()->installEventFilter(new RoomChange(area));
     }
 
     // The window before `f` in the order they were active takes the front while `f` closes.
@@ -212,6 +215,43 @@ public:
     }
 
 private:
+    // The work area made smaller (the main window made small or restored), or a window in it
+    // grown past it (maximised at a size the area cannot hold), leaves the control holding the
+    // keys in sight: the area scrolled to it, once it has laid its windows and bars. A scroll
+    // of the user's changes neither, and stays.
+    class RoomChange : public QObject {
+    public:
+        explicit RoomChange(QMdiArea* area) : QObject(area), m_area(area)
+        {
+            for (QScrollBar* bar : {area->horizontalScrollBar(), area->verticalScrollBar()})
+                connect(bar, &QScrollBar::rangeChanged, this, &RoomChange::changed);
+        }
+
+    protected:
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Resize)
+                changed();
+            return false;
+        }
+
+    private:
+        void changed()
+        {
+            if (std::exchange(m_pending, true))
+                return;
+            QTimer::singleShot(0, this, [this] {
+                m_pending = false;
+                QWidget* keys = QApplication::focusWidget();
+                if (keys && m_area->viewport()->isAncestorOf(keys) && keys->isVisible())
+                    Keys::bringIntoSight(keys);
+            });
+        }
+
+        QMdiArea* m_area;
+        bool m_pending = false;
+    };
+
     class ShapeChange : public QObject {
     public:
         using QObject::QObject;

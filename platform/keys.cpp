@@ -514,16 +514,7 @@ private:
 
     // A control inside a scrolled area is brought into view as it takes the keys, by Tab or as the
     // program puts them there (a clicked one is in view already).
-    static void bringIntoView(QWidget* w)
-    {
-        // Whole, not its cursor alone (the toolkit's ensureWidgetVisible() of a text box).
-        for (QWidget* a = w->parentWidget(); a && !a->isWindow(); a = a->parentWidget())
-            if (auto* area = qobject_cast<QScrollArea*>(a); area && area->widget() && area->widget()->isAncestorOf(w)) {
-                const QPoint middle = w->mapTo(area->widget(), w->rect().center());
-                area->ensureVisible(middle.x(), middle.y(), w->width() / 2 + 1, w->height() / 2 + 1);
-            }
-        Keys::bringIntoSight(w);
-    }
+    static void bringIntoView(QWidget* w) { Keys::bringIntoSight(w); }
 
     static void noteButtonPressed(QObject* o, QEvent* e)
     {

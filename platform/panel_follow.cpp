@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWheelEvent>
@@ -344,6 +345,13 @@ void bringIntoSight(QWidget* w)
 {
     if (!w)
         return;
+    // The scrolled areas it lies in: whole, not its cursor alone (the toolkit's
+    // ensureWidgetVisible() of a text box).
+    for (QWidget* a = w->parentWidget(); a && !a->isWindow(); a = a->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(a); area && area->widget() && area->widget()->isAncestorOf(w)) {
+            const QPoint middle = w->mapTo(area->widget(), w->rect().center());
+            area->ensureVisible(middle.x(), middle.y(), w->width() / 2 + 1, w->height() / 2 + 1);
+        }
     // The panels it lies in, the innermost first.
     for (QWidget* a = w->parentWidget(); a && !a->isWindow(); a = a->parentWidget())
         if (BoxFollower* follower = followerOf(a))

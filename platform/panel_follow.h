@@ -31,8 +31,9 @@ void followBox(QWidget* panel, QWidget* box, std::function<void()> place = {});
 // Keys::install() calls it.
 void putPopupsAwayWithTheirWindow();
 
-// Brings `w` into sight as it takes the keys: the panels it lies in scrolled (followBox()), and
-// the work area scrolled over a child window larger than the area.
+// Brings `w` into sight as it takes the keys, or as the room of what it lies in changes while it
+// holds them: the scrolled areas and panels it lies in scrolled (followBox()), and the work area
+// scrolled over a child window larger than the area.
 void bringIntoSight(QWidget* w);
 
 }

@@ -265,3 +265,57 @@ TEST_F(PanelsInSightTest, APanelComesBackAtItsSizeAfterAnotherWindowWasInFront)
                                                      << page->detailFrame->height() << ", not " << before.width() << "x"
                                                      << before.height();
 }
+
+// A child window whose controls need more room than a small main window's work area leaves them
+// (the statistics' filters, the About box), maximised or restored, with the keys on its last
+// control as the main window is made small: that control is brought into sight, and so is each
+// control Tab reaches after it.
+TEST_F(PanelsInSightTest, AWindowKeepsTheKeysInSightAsTheMainWindowIsMadeSmall)
+{
+    for (const QString& item : {QStringLiteral("报修统计"), QStringLiteral("关于软件")})
+        for (const bool restored : {false, true})
+            for (const QSize& size : kSmallMainWindows) {
+                SCOPED_TRACE(QString("%1%2 in a main window made %3x%4")
+                                 .arg(item, restored ? " restored" : "")
+                                 .arg(size.width())
+                                 .arg(size.height())
+                                 .toStdString());
+                auto* window = openIn<QWidget>(QSize(1400, 900), item);
+                ASSERT_NE(window, nullptr);
+                auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget());
+                ASSERT_NE(sub, nullptr);
+                if (restored && sub->isMaximized()) {
+                    ASSERT_TRUE(window_changes::clickWindowButton(sub, QStyle::SC_MdiNormalButton));
+                    window_changes::settled();
+                }
+                ASSERT_TRUE(window->isAncestorOf(QApplication::focusWidget()));
+                QWidget* last = ui::keyOnFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+                ASSERT_TRUE(window->isAncestorOf(last));
+                main->resize(size);
+                window_changes::settled();
+                ASSERT_EQ(QApplication::focusWidget(), last);
+                EXPECT_EQ(outOfSight(last).toStdString(), "") << "holding the keys as the main window was made small";
+                QSet<QWidget*> reached{last};
+                for (QWidget* at = ui::keyOnFocus(Qt::Key_Tab); at && window->isAncestorOf(at) && !reached.contains(at);
+                     at = ui::keyOnFocus(Qt::Key_Tab)) {
+                    reached.insert(at);
+                    EXPECT_EQ(outOfSight(at).toStdString(), "") << "as Tab reached it";
+                }
+                EXPECT_GT(reached.size(), 1);
+            }
+}
+
+// A window opened maximised in a small main window at a size the work area cannot hold (the
+// closing desk at 800 wide): the control the keys land on as it opens is in sight.
+TEST_F(PanelsInSightTest, TheKeysAWindowOpensWithAreInSight)
+{
+    for (const QString& item : {QStringLiteral("维修任务单销单"), QStringLiteral("报修统计"), QStringLiteral("关于软件")})
+        for (const QSize& size : kSmallMainWindows) {
+            SCOPED_TRACE(QString("%1 in a main window %2x%3").arg(item).arg(size.width()).arg(size.height()).toStdString());
+            auto* window = openIn<QWidget>(size, item);
+            ASSERT_NE(window, nullptr);
+            QWidget* keys = QApplication::focusWidget();
+            ASSERT_TRUE(window->isAncestorOf(keys));
+            EXPECT_EQ(outOfSight(keys).toStdString(), "");
+        }
+}

@@ -679,3 +679,34 @@ TEST_F(MainWindowPlaceTest, RestoredItLiesInsideTheScreenWithItsTitleBar)
     EXPECT_GT(w->width(), area.width() / 2);
     EXPECT_GT(w->height(), area.height() / 2);
 }
+
+// The same under a window manager that frames, maximises and restores the main window itself
+// (run by scripts/with-window-manager.sh: the offscreen runs have none). Restored by it, the
+// window comes back at a normal size with its frame, title bar and all, inside the screen.
+TEST_F(MainWindowPlaceTest, DISABLED_RestoredByTheWindowManagerItLiesInsideTheScreen)
+{
+    // The login window framed and in front, as a user sees it before typing.
+    LoginWindow* login = openLogin();
+    login->show();
+    login->activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([login] { return login->isActiveWindow() && login->frameGeometry() != login->geometry(); }))
+        << "no window manager framed the login window";
+    login->userBox->setText("0101");
+    login->passwordBox->setText("123456");
+    ui::press(login->okButton);
+    MainWindow* w = MainWindow::instance();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([w] { return w->isMaximized() && w->frameGeometry() != w->geometry(); }))
+        << "no window manager maximised and framed the main window";
+    const QRect area = w->screen()->availableGeometry();
+    // Asks the window manager to restore it, as its title bar's button does.
+    w->showNormal();
+    const auto inside = [w, area] {
+        return !w->isMaximized() && area.contains(w->frameGeometry()) && w->frameGeometry() != w->geometry()
+               && w->width() > area.width() / 2 && w->height() > area.height() / 2 && w->frameGeometry().size() != area.size();
+    };
+    const bool restoredInside = QTest::qWaitFor(inside);
+    const QRect framed = w->frameGeometry();
+    EXPECT_TRUE(restoredInside) << "restored, framed " << framed.x() << "," << framed.y() << " " << framed.width() << "x"
+                                         << framed.height() << " on an area of " << area.width() << "x" << area.height();
+}

@@ -411,8 +411,14 @@ std::optional<Finding> Checks::after(const StepInfo& info, Connection&)
     if (info.mainRestored) {
         MainWindow* m = MainWindow::instance();
         const QRect avail = m && m->screen() ? m->screen()->availableGeometry() : QRect();
-        if (m && !m->isMaximized() && !m->isMinimized() && avail.isValid()
-            && (m->geometry().top() < avail.top() || m->geometry().size() == avail.size()))
+        // Its frame, title bar and all, inside the screen's work area, at a normal size. The
+        // tests' offscreen screen has no window manager: nothing frames, maximises or restores
+        // it there (the frame it reports is made up), and filling the area is what it does by
+        // design; scripts/with-window-manager.sh tests it with one.
+        const QString platform = QGuiApplication::platformName();
+        const bool windowManager = platform != "offscreen" && platform != "minimal" && m && m->frameGeometry() != m->geometry();
+        if (m && windowManager && !m->isMaximized() && !m->isMinimized() && avail.isValid()
+            && (!avail.contains(m->frameGeometry()) || m->frameGeometry().size() == avail.size()))
             return found("e the main window restored lies inside the screen",
                          QString("restored, the main window is at %1,%2 %3×%4 (the screen's work area %5×%6)")
                              .arg(m->geometry().x())

@@ -8,7 +8,9 @@
 //   d  where the program put the keys itself, they are on a visible, enabled control of the front
 //      window that neither ends, destroys nor only shows
 //   e  a control that takes the keys is in sight, and every control of an open panel lies in sight
-//      or in a part that scrolls; the main window restored lies inside the screen, smaller than it
+//      or in a part that scrolls; the main window restored lies inside the screen, frame and all,
+//      smaller than it (judged where a window manager restores it: the offscreen screen has
+//      none; scripts/with-window-manager.sh tests it with one)
 //   f  after a message that another desk changed a record, the keys are on the list
 //   g  a value no key or paste chose never changes: the wheel changes only what has the keys, and a
 //      panel opened for one record does not stay open over another
