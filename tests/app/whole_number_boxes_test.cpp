@@ -13,6 +13,7 @@
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
 #include "support/menu_windows.h"
+#include "support/qt_print.h"
 #include "support/ui_actions.h"
 #include <QComboBox>
 #include <QLabel>
