@@ -13,6 +13,7 @@
 #include "platform/treeview.h"
 #include "support/db_fixture.h"
 #include "support/menu_windows.h"
+#include "../operation/two_pumps.h"
 #include "support/qt_print.h"
 #include "support/ui_actions.h"
 #include <QComboBox>
@@ -39,14 +40,6 @@ struct Box {
 
 void PrintTo(const Box& b, std::ostream* os) { *os << b.name; }
 
-// An equipment picked in a running window's panel, with December chosen.
-void pickEquipment(QComboBox* month, EquipmentTree* equipment, const QString& code)
-{
-    ui::choose(month, 2);
-    ui::press(equipment->dropButton);
-    ui::clickNode(equipment->tree, "E" + code);
-}
-
 const Box kBoxes[] = {
     {"plan_year",
      [] {
@@ -59,7 +52,7 @@ const Box kBoxes[] = {
          auto* w = openMenuWindow<RunningPlanWindow>("运行计划管理");
          ui::choose(w->departmentBox, 0);
          ui::press(w->addButton);
-         pickEquipment(w->panel->monthBox, w->panel->equipment, "P2");
+         two_pumps::pickEquipment(w->panel->monthBox, w->panel->equipment, "P2");
          return w->panel->startHourBox;
      },
      -1, "7", "75"},
@@ -69,7 +62,7 @@ const Box kBoxes[] = {
          ui::choose(w->departmentBox, 0);
          ui::press(w->detailButton);
          RecordEntryPanel* p = w->entryPanel;
-         pickEquipment(p->monthBox, p->equipment, "P1");
+         two_pumps::pickEquipment(p->monthBox, p->equipment, "P1");
          QLabel* day = p->calendar->label(p->calendar->labelOf(13));
          ui::mouseClick(day, day->rect().center());
          return p->minuteBox;
@@ -82,12 +75,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D01', '工程部');\n"
-             "INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('1', '给排水', NULL, 1);\n"
-             "INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '1', 'P1', '1号水泵');\n"
-             "INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '1', 'P2', '2号水泵');\n"
-             "INSERT INTO 设备运行时段设置 (设备, 开始时间, 结束时间, 计划内容, 运行控制) VALUES ('P1', '00:00', '00:00', '全天', '连续运行');\n"
-             "INSERT INTO 设备运行计划 (设备, 年度, 月份, 开始日期, 结束日期, 时段ID) VALUES ('P1', 2026, 12, 1, 31, 1);\n");
+        exec(two_pumps::kRows);
     }
     // A click of the mouse into the box: between two characters, or wherever its middle is.
     static void clickInto(QLineEdit* box, int at)
