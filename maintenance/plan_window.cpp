@@ -10,6 +10,7 @@
 #include "platform/keys.h"
 #include "platform/msgbox.h"
 #include "platform/refuse.h"
+#include "platform/whole_amount.h"
 #include "widgets/box_look.h"
 #include "widgets/equipment_picker.h"
 #include "widgets/number_text.h"
@@ -59,14 +60,16 @@ PlanWindow::PlanWindow()
     yearBox = new QLineEdit(bottom);
     yearBox->setFixedWidth(60);
     dropControlChars(yearBox);   // a period to look up, read by its own rule, never stored as typed
-    // Digits only, whatever is typed or pasted, and no length cut: "20155" is refused whole
-    // rather than read as 2015.
+    holdToWholeNumber(yearBox);
+    // A paste keeps its digits, and no length cut: "20155" is refused whole rather than read as
+    // 2015. What is part of a number (a point, a minus) stays for the query to refuse: left out,
+    // it would join the digits around it into another year.
     connect(yearBox, &QLineEdit::textEdited, this, [this](const QString& text) {
-        const auto digitsOf = [](QString t) { return t.removeIf([](QChar ch) { return ch < u'0' || ch > u'9'; }); };
-        const QString digits = digitsOf(text);
+        const auto kept = [](QString t) { return t.removeIf([](QChar ch) { return !meansPartOfAmount(ch); }); };
+        const QString digits = kept(text);
         if (digits == text)
             return;
-        const qsizetype cursor = digitsOf(text.left(yearBox->cursorPosition())).size();
+        const qsizetype cursor = kept(text.left(yearBox->cursorPosition())).size();
         yearBox->setText(digits);
         yearBox->setCursorPosition(int(cursor));
     });

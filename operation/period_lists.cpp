@@ -2,6 +2,7 @@
 #include "operation/equipment_chooser.h"
 #include "platform/clock.h"
 #include "platform/flexgrid.h"
+#include "platform/whole_amount.h"
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -120,6 +121,7 @@ QLineEdit* timeBox(QWidget* parent)
     b->setMaxLength(2);
     b->setAlignment(Qt::AlignCenter);
     b->setFixedWidth(32);
+    holdToWholeNumber(b);
     return b;
 }
 

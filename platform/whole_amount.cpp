@@ -1,9 +1,12 @@
 #include "platform/whole_amount.h"
+#include "platform/box_notice.h"
 #include "platform/refuse.h"
 #include <QEvent>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace {
 
@@ -56,6 +59,45 @@ private:
     bool m_doubleClicked = false;
 };
 
+const QString kWholeOnly = QStringLiteral("只能输入整数");
+
+bool asciiDigit(QChar ch) { return ch >= u'0' && ch <= u'9'; }
+
+class WholeNumber : public QObject {
+public:
+    explicit WholeNumber(QLineEdit* box) : QObject(box), m_box(box)
+    {
+        box->installEventFilter(this);
+        connect(box, &QLineEdit::textEdited, this, [this](const QString& t) {
+            if (!isWholeNumberText(t))
+                showBoxNotice(m_box, kWholeOnly);
+        });
+        selectWholeAmount(box);
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o != m_box || e->type() != QEvent::KeyPress)
+            return false;
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const QString typed = k->text();
+        // Movement and editing keys carry no printable character: not typing.
+        if (typed.isEmpty() || !typed.at(0).isPrint() || std::all_of(typed.begin(), typed.end(), asciiDigit))
+            return false;
+        if (std::any_of(typed.begin(), typed.end(), meansPartOfAmount))
+            refuseAmountKey(m_box, kWholeOnly);
+        else
+            showBoxNotice(m_box, kWholeOnly);
+        return true;
+    }
+
+private:
+    QLineEdit* m_box;
+};
+
 }
 
 void selectWholeAmount(QLineEdit* box, std::function<bool()> active) { new WholeAmount(box, std::move(active)); }
@@ -68,3 +110,11 @@ bool meansPartOfAmount(QChar ch)
 }
 
 void refuseAmountKey(QLineEdit* box, const QString& text) { Refuse(box, text); }
+
+void holdToWholeNumber(QLineEdit* box) { new WholeNumber(box); }
+
+bool isWholeNumberText(const QString& text)
+{
+    const QString t = text.trimmed();
+    return std::all_of(t.begin(), t.end(), asciiDigit);
+}

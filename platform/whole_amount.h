@@ -23,3 +23,13 @@ bool meansPartOfAmount(QChar ch);
 // Refuses such a key: the message is answered before anything more is typed, and the box then
 // holds its text selected, so that the amount typed next replaces it (a Refuse()).
 void refuseAmountKey(QLineEdit* box, const QString& text);
+
+// A box for a whole number (a year, an hour, a count): digits only. A point, a minus or a
+// full-width digit left out would join the digits around it into another number ("7.5" typed
+// into "2026" would make "202756"): such a key is refused by refuseAmountKey(); any other key that
+// is no digit (a letter, a blank) is told beside the box and left out. Pasted text is kept as it
+// is and told beside the box when it is no whole number, for the box's own reading to refuse.
+// The whole number is selected as the keys arrive (selectWholeAmount).
+void holdToWholeNumber(QLineEdit* box);
+// Whether a text (the blanks around it aside) holds digits only: "" and " 2026 " do, "7.5" does not.
+bool isWholeNumberText(const QString& text);

@@ -45,6 +45,9 @@ for folder in platform app widgets services "${subsystems[@]}" tests/platform te
     # And the child windows' tests (tests/app/child_windows_*_test.cpp), which move among the
     # windows of several subsystems in the one main window.
     [[ $file == tests/app/child_windows_*_test.cpp ]] && continue
+    # And the table of every box for a whole number (tests/app/whole_number_boxes_test.cpp), whose
+    # boxes stand in windows of several subsystems.
+    [[ $file == tests/app/whole_number_boxes_test.cpp ]] && continue
     [[ ${line#*:} =~ \#[[:space:]]*include[[:space:]]*\"([^\"]+)\" ]] || continue
     target=${BASH_REMATCH[1]}
     top=${target%%/*}

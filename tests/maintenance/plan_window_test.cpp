@@ -547,6 +547,8 @@ TEST_F(PlanWindowTest, TheYearBoxTakesDigitsOnlyAndRefusesAYearOutOfRange)
         {" 2016 ", false, "2016", "未找到计划"},
         {" 2016 ", true, "2016", "未找到计划"},
         {"2O26年", true, "226", "请输入四位数字的年度"},
+        // A pasted point stays: left out, it would make another year of the digits around it.
+        {"2026.5", true, "2026.5", "请输入四位数字的年度"},
         {"9999", false, "9999", "年度应在1900年至2036年之间，请重新输入"},
         {"2037", true, "2037", "年度应在1900年至2036年之间，请重新输入"},
         {"1899", false, "1899", "年度应在1900年至2036年之间，请重新输入"},

@@ -7,6 +7,7 @@
 #include "operation/running_plan_window.h"
 #include "operation/running_record_window.h"
 #include "platform/treeview.h"
+#include "two_pumps.h"
 #include "support/db_fixture.h"
 #include "support/menu_windows.h"
 #include "support/ui_actions.h"
@@ -61,19 +62,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
-        exec("INSERT INTO 职能部门new (职能部门编号, 职能部门名称) VALUES ('D01', '工程部');\n"
-             "INSERT INTO 设备类别 (编号, 名称, 上级编号, 级别) VALUES ('1', '给排水', NULL, 1);\n"
-             "INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '1', 'P1', '1号水泵');\n"
-             "INSERT INTO 设备 (部门编号, 类型, 编号, 名称) VALUES ('D01', '1', 'P2', '2号水泵');\n"
-             "INSERT INTO 设备运行时段设置 (设备, 开始时间, 结束时间, 计划内容, 运行控制) VALUES ('P1', '00:00', '00:00', '全天', '连续运行');\n"
-             "INSERT INTO 设备运行计划 (设备, 年度, 月份, 开始日期, 结束日期, 时段ID) VALUES ('P1', 2026, 12, 1, 31, 1);\n");
-    }
-    // The equipment picked in a panel, with December chosen.
-    static void pickEquipment(QComboBox* month, EquipmentTree* equipment, const QString& code)
-    {
-        ui::choose(month, 2);
-        ui::press(equipment->dropButton);
-        ui::clickNode(equipment->tree, "E" + code);
+        exec(two_pumps::kRows);
     }
     // A click of the mouse into the box, then the keys.
     static void clickAndType(QLineEdit* box, const QString& keys)
@@ -105,7 +94,7 @@ TEST_P(TimeBoxTypingTest, TheTypedTimeIsShownAndStored)
         ui::choose(w->departmentBox, 0);
         ui::press(w->detailButton);
         RecordEntryPanel* p = w->entryPanel;
-        pickEquipment(p->monthBox, p->equipment, "P1");
+        two_pumps::pickEquipment(p->monthBox, p->equipment, "P1");
         QLabel* today = p->calendar->label(p->calendar->labelOf(13));
         ui::mouseClick(today, today->rect().center());
         ASSERT_EQ(p->addModeButton->text(), "取消新增");
@@ -116,7 +105,7 @@ TEST_P(TimeBoxTypingTest, TheTypedTimeIsShownAndStored)
         ui::choose(w->departmentBox, 0);
         ui::press(w->addButton);
         PlanPanel* p = w->panel;
-        pickEquipment(p->monthBox, p->equipment, "P2");
+        two_pumps::pickEquipment(p->monthBox, p->equipment, "P2");
         // No slot yet: the entry is open, its first box has the focus.
         ASSERT_TRUE(p->slotFrame->isEnabled());
         boxes = {{Box::StartHour, p->startHourBox}, {Box::StartMinute, p->startMinuteBox},
