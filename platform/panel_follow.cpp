@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -340,15 +341,11 @@ void followBox(QWidget* panel, QWidget* box, std::function<void()> place)
     follower->follow(box, std::move(place));
 }
 
-void bringIntoSight(QWidget* w)
+namespace {
+// The work area scrolled over a child window larger than the area, so that `w` lies in the room
+// it shows.
+void scrollWorkAreaTo(QWidget* w)
 {
-    if (!w)
-        return;
-    // The panels it lies in, the innermost first.
-    for (QWidget* a = w->parentWidget(); a && !a->isWindow(); a = a->parentWidget())
-        if (BoxFollower* follower = followerOf(a))
-            follower->bringIntoView(w);
-    // The work area scrolled over a child window larger than the area.
     for (QWidget* a = w->parentWidget(); a && !a->isWindow(); a = a->parentWidget()) {
         auto* area = qobject_cast<QMdiArea*>(a);
         if (!area || !area->viewport()->isAncestorOf(w))
@@ -367,6 +364,25 @@ void bringIntoSight(QWidget* w)
         move(area->horizontalScrollBar(), at.left(), at.width(), room.left(), room.right());
         move(area->verticalScrollBar(), at.top(), at.height(), room.top(), room.bottom());
     }
+}
+}
+
+void bringIntoSight(QWidget* w)
+{
+    if (!w)
+        return;
+    // The panels it lies in, the innermost first.
+    for (QWidget* a = w->parentWidget(); a && !a->isWindow(); a = a->parentWidget())
+        if (BoxFollower* follower = followerOf(a))
+            follower->bringIntoView(w);
+    scrollWorkAreaTo(w);
+    // A window given its room just now (maximised as it opens) is laid there, and the area shows
+    // the bars to scroll over it, only by events already queued: once more after them, while it
+    // still has the keys.
+    QTimer::singleShot(0, w, [w] {
+        if (QApplication::focusWidget() == w)
+            scrollWorkAreaTo(w);
+    });
 }
 
 namespace {

@@ -123,6 +123,21 @@ const QList<QSize> kSmallMainWindows = {QSize(1100, 400), QSize(800, 500)};
 
 }
 
+// A window wider than the work area opens with the keys on its first stop in sight: the work area
+// scrolls to it once the window has its room (the closing desk's 刷新 at its right edge, on the
+// explorer's screen and a smaller one).
+TEST_F(PanelsInSightTest, AWindowWiderThanTheWorkAreaOpensWithItsFirstStopInSight)
+{
+    for (const QSize& size : {QSize(796, 796), QSize(800, 500)}) {
+        SCOPED_TRACE(QString("main window %1x%2").arg(size.width()).arg(size.height()).toStdString());
+        desk = openIn<ClosingWindow>(size, QStringLiteral("维修任务单销单"));
+        ASSERT_NE(desk, nullptr);
+        ASSERT_GT(desk->width(), room().width()) << "the desk fits the work area: nothing to scroll";
+        ASSERT_EQ(QApplication::focusWidget(), desk->refreshButton);
+        EXPECT_EQ(outOfSight(desk->refreshButton).toStdString(), "");
+    }
+}
+
 // Tab walks every control of the material lines, each in sight as it takes the keys, and none laid
 // over another; with the stock materials' tree open at the grid's right edge, its 关闭 too.
 TEST_F(PanelsInSightTest, TabBringsEveryControlOfAPanelIntoSight)
