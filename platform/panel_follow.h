@@ -32,7 +32,8 @@ void followBox(QWidget* panel, QWidget* box, std::function<void()> place = {});
 void putPopupsAwayWithTheirWindow();
 
 // Brings `w` into sight as it takes the keys: the panels it lies in scrolled (followBox()), and
-// the work area scrolled over a child window larger than the area.
+// the work area scrolled over a child window larger than the area, also once the area has laid a
+// window given its room just then.
 void bringIntoSight(QWidget* w);
 
 }

@@ -1,8 +1,9 @@
 // A panel laid over a child window that needs more room than the part of the window in sight (a
 // small main window, a large scale): every control of it can be brought into sight, by the keys
 // (Tab brings what it reaches into view) and by the mouse (the wheel over the panel scrolls it),
-// and a scroll stays where the user left it as the work area and the main window change. Judged
-// from outside: what a click at a control's corners and middle reaches, as the user sees it.
+// and a scroll stays where the user left it as the work area and the main window change; a window
+// wider than the work area opens with its first stop in sight. Judged from outside: what a click
+// at a control's corners and middle reaches, as the user sees it.
 #include "app_fixture.h"
 #include "day_states.h"
 #include "window_changes.h"
