@@ -1,8 +1,9 @@
 // A panel laid over a child window that needs more room than the part of the window in sight (a
 // small main window, a large scale): every control of it can be brought into sight, by the keys
 // (Tab brings what it reaches into view) and by the mouse (the wheel over the panel scrolls it),
-// and a scroll stays where the user left it as the work area and the main window change. Judged
-// from outside: what a click at a control's corners and middle reaches, as the user sees it.
+// and a scroll stays where the user left it as the work area and the main window change; a window
+// wider than the work area opens with its first stop in sight. Judged from outside: what a click
+// at a control's corners and middle reaches, as the user sees it.
 #include "app_fixture.h"
 #include "day_states.h"
 #include "window_changes.h"
@@ -121,6 +122,21 @@ protected:
 
 const QList<QSize> kSmallMainWindows = {QSize(1100, 400), QSize(800, 500)};
 
+}
+
+// A window wider than the work area opens with the keys on its first stop in sight: the work area
+// scrolls to it once the window has its room (the closing desk's 刷新 at its right edge, on the
+// explorer's screen and a smaller one).
+TEST_F(PanelsInSightTest, AWindowWiderThanTheWorkAreaOpensWithItsFirstStopInSight)
+{
+    for (const QSize& size : {QSize(796, 796), QSize(800, 500)}) {
+        SCOPED_TRACE(QString("main window %1x%2").arg(size.width()).arg(size.height()).toStdString());
+        desk = openIn<ClosingWindow>(size, QStringLiteral("维修任务单销单"));
+        ASSERT_NE(desk, nullptr);
+        ASSERT_GT(desk->width(), room().width()) << "the desk fits the work area: nothing to scroll";
+        ASSERT_EQ(QApplication::focusWidget(), desk->refreshButton);
+        EXPECT_EQ(outOfSight(desk->refreshButton).toStdString(), "");
+    }
 }
 
 // Tab walks every control of the material lines, each in sight as it takes the keys, and none laid
