@@ -145,9 +145,6 @@ const QStringList kStillOpen = {
     // Without a window manager (the tests' screen) the main window restored fills the screen by
     // design; the check wants a framing window manager to tell the two apart.
     "^e the main window restored lies inside the screen: ",
-    // Reception opened: the first request's stored appointment that is no real time has no hover
-    // text, where a click on its row gives it one.
-    "^j an unreadable value is told: order \\d+ shows its 预约时间, stored as ",
 };
 
 bool stillOpen(const Finding& f)
