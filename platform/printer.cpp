@@ -539,17 +539,37 @@ FittedLines fitLines(Printer& p, double room, double width, const std::function<
             return designed;
         return spread + kSlack >= closedUp() ? spread : 0.0;
     };
-    FittedLines out{layOut(), lineStep()};
-    if (out.lines.isEmpty())
+    const double designed = p.FontSize;
+    // The lines at the largest font they fit in; pitch 0 when they do not fit even at the smallest.
+    const auto shrunkToFit = [&](const std::function<QStringList()>& lay) {
+        p.FontSize = designed;
+        FittedLines fitted{lay(), lineStep()};
+        if (fitted.lines.isEmpty())
+            return fitted;
+        fitted.pitch = pitchFor(fitted.lines);
+        while (fitted.pitch <= 0 && p.FontSize - 0.5 >= kSmallest) {
+            p.FontSize -= 0.5;
+            fitted.lines = lay();
+            fitted.pitch = pitchFor(fitted.lines);
+        }
+        return fitted;
+    };
+    const auto blank = [](const QString& line) { return line.trimmed().isEmpty(); };
+    FittedLines out = shrunkToFit(layOut);
+    if (out.lines.isEmpty() || out.pitch > 0)
         return out;
-    out.pitch = pitchFor(out.lines);
-    while (out.pitch <= 0 && p.FontSize - 0.5 >= kSmallest) {
-        p.FontSize -= 0.5;
-        out.lines = layOut();
-        out.pitch = pitchFor(out.lines);
+    // Blank lines before the text would take the room of the text itself: a box too small for
+    // them shows the text from its first line that is not blank.
+    if (blank(out.lines.first())) {
+        out = shrunkToFit([&] {
+            QStringList lines = layOut();
+            while (!lines.isEmpty() && blank(lines.first()))
+                lines.removeFirst();
+            return lines;
+        });
+        if (out.lines.isEmpty() || out.pitch > 0)
+            return out;
     }
-    if (out.pitch > 0)
-        return out;
     // Cut: the closed-up lines the box holds, the last one saying that more follows.
     out.pitch = closedUp();
     const qsizetype fit = qMax<qsizetype>(1, qsizetype((room - lineHeight()) / out.pitch + kSlack) + 1);

@@ -154,8 +154,9 @@ struct FittedLines {
 // em, without the font's leading), just so far that the last one ends at the box's foot; else the
 // font is made smaller half a point at a time, down to 5 points (as the task sheet's receipt),
 // the lines again spread over the box; what still does not fit is cut, as many closed-up lines
-// kept as the box holds, the last ending with "…". The printer keeps the font the lines fit in.
-// A text line printed at y takes TextHeight() below it.
+// kept as the box holds, the last ending with "…". Blank lines at the start that leave no room
+// for the text are left out before anything is cut, so that a cut never leaves only the "…".
+// The printer keeps the font the lines fit in. A text line printed at y takes TextHeight() below it.
 FittedLines fitLines(Printer& p, double room, double width, const std::function<QStringList()>& layOut,
                      const std::function<double()>& lineStep);
 // A text's lines (line breaks kept) broken where the next character would pass `width` mm at the

@@ -37,6 +37,18 @@ bool isOtherPlace(const QString& place);
 QString contentShown(const QString& stored);
 QString contentStored(const QString& shown);
 
+// Binds a box that shows a stored time of the order (as the lists show it) and is not read back;
+// a stored time that is no real date shows empty, the stored text on hover.
+template <class Row>
+void bindShownTime(FieldBindings<Row>& fields, QLineEdit* box, QDateTime Row::*member, const char* caption,
+                   const char* column)
+{
+    fields.bind(box, [member](const Row& r) { return orderListTime(r.*member); }, [](Row&, const QString&) {})
+        .toldOnHover([caption, column](const Row& r) {
+            return impossibleTimeTip(r.impossibleTimes, QString::fromUtf8(caption), column);
+        });
+}
+
 class OrderChoices {
 public:
     QRadioButton* ownerReportOption = nullptr;      // 业户报修

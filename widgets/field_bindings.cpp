@@ -44,6 +44,8 @@ QString FieldBindingsBase::widgetText(const QWidget* w)
     return {};
 }
 
+void FieldBindingsBase::setToolTip(QWidget* w, const QString& tip) { w->setToolTip(tip); }
+
 void FieldBindingsBase::setWidgetText(QWidget* w, const QString& text)
 {
     // A filled box shows the start of its text: setText leaves the cursor at the end, and a

@@ -87,6 +87,7 @@ protected:
     void attach(QWidget* w, const FieldRule& rule);
     static QString widgetText(const QWidget* w);
     static void setWidgetText(QWidget* w, const QString& text);
+    static void setToolTip(QWidget* w, const QString& tip);
     // What the widget of `b` (an element of m_bindings) reads back as.
     QString readText(const Binding& b) const;
     // Binding i still shows the held record's value as it was displayed.
@@ -143,11 +144,22 @@ public:
         return *this;
     }
 
+    // The field bound last tells on hover what `tip` says of the record it shows: a stored value
+    // the widget cannot show (a time that is no real date) is told from the first showing on.
+    FieldBindings& toldOnHover(Get tip)
+    {
+        if (!m_bindings.isEmpty())
+            m_tips.insert(int(m_bindings.size()) - 1, std::move(tip));
+        return *this;
+    }
+
     // Shows the record in the widgets; a box shows the start of its text, however long.
     void load(const Record& r) const
     {
         for (int i = 0; i < m_bindings.size(); ++i)
             setWidgetText(m_bindings[i].widget, m_get[i](r));
+        for (auto it = m_tips.cbegin(); it != m_tips.cend(); ++it)
+            setToolTip(m_bindings[it.key()].widget, it.value()(r));
         noteDisplayed(values(r), true);
     }
     // The record the editor now holds, the widgets left as they are.
@@ -172,4 +184,5 @@ private:
     }
     QList<Get> m_get;
     QList<Set> m_set;
+    QHash<int, Get> m_tips;   // by binding
 };

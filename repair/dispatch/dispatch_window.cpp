@@ -239,11 +239,9 @@ void DispatchWindow::bindFields()
     // The order as stored, shown read-only; the appointment box takes a picked time for the
     // printed sheet, and the repairman box the person picked for the dispatch.
     bindOrder(m_editor.fields(), boxes(), false);
-    auto none = [](OrderRow&, const QString&) {};
-    auto time = [](QDateTime OrderRow::*member) { return [member](const OrderRow& r) { return orderListTime(r.*member); }; };
+    bindShownTime(m_editor.fields(), requestTimeBox, &OrderRow::requestTime, "报修时间", "报修时间");
+    bindShownTime(m_editor.fields(), appointmentBox, &OrderRow::appointment, "预约时间", "预约时间");
     m_editor.fields()
-        .bind(requestTimeBox, time(&OrderRow::requestTime), none)
-        .bind(appointmentBox, time(&OrderRow::appointment), none)
         .bind(
             repairmanBox, [](const OrderRow& r) { return r.repairmanText(); },
             [](OrderRow& r, const QString& t) { r.repairman = t == kContractor ? t : codeOf(t); });

@@ -2,6 +2,7 @@
 #include "ui_driver.h"
 #include "repair/task_sheet_print_window.h"
 #include "services/print_dialog.h"
+#include "support/printed_text.h"
 #include <QComboBox>
 #include <QListWidget>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QProcess>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QToolBar>
+#include <QToolButton>
 
 using testorders::at;
 
@@ -193,4 +196,35 @@ TEST_F(DispatchPrintTest, DepartmentFormatGoesThroughThePrintDialog)
     EXPECT_TRUE(tag.isEmpty());
     ASSERT_NE(Forms::instance<TaskSheetPrintWindow>(), nullptr);
     EXPECT_EQ(Forms::instance<TaskSheetPrintWindow>()->values(20)->text(), "00000009");
+}
+
+// A requester whose name follows blank lines (typed so at another desk) is printed by name on the
+// sheet and on its receipt, not as a lone "…" in its box.
+TEST_F(DispatchPrintTest, ANameAfterBlankLinesPrintsItsName)
+{
+    const struct {
+        const char* number;
+        QString name;
+    } cases[] = {{"00000007", "\n\n王先生"}, {"00000008", "\r\n \r\n王先生"}, {"00000009", " \n\n\n\n\n王先生"}};
+    for (const auto& c : cases)
+        handedUp(c.number, {{"报修人", c.name}});
+    auto* f = open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        click(f, c.number);
+        ui::press(f->printButton);
+        auto* sheet = Forms::instance<TaskSheetPrintWindow>();
+        ASSERT_NE(sheet, nullptr);
+        QToolButton* print = nullptr;
+        for (QAction* a : sheet->toolbar->actions())
+            if (a->text() == "打印")
+                print = qobject_cast<QToolButton*>(sheet->toolbar->widgetForAction(a));
+        ASSERT_NE(print, nullptr);
+        ui::press(print);
+        const QString page = printedtext::textLayer(sheet->lastOutputFile()).join(QString());
+        EXPECT_EQ(page.count("王先生"), 2) << page.toStdString();
+        for (const PrintOp& op : sheet->lastOps())
+            EXPECT_NE(op.kind == PrintOp::Text ? op.text.trimmed() : QString(), "…");
+        sheet->Unload();
+    }
 }

@@ -225,7 +225,8 @@ QString Checks::shownOrder() const
             return text.trimmed();
     }
     for (FlexGrid* g : form->findChildren<FlexGrid*>()) {
-        if (!g->isVisible() || g->Row() < g->FixedRows() || g->Row() >= g->Rows())
+        // Row() names the first row while none is marked (the grid's own default): no row shown.
+        if (!g->isVisible() || !g->currentIndex().isValid() || g->Row() < g->FixedRows() || g->Row() >= g->Rows())
             continue;
         for (int c = 0; c < g->Cols(); ++c)
             if (const QString t = g->TextMatrix(g->Row(), c).trimmed(); orderNumber().match(t).hasMatch())

@@ -142,9 +142,6 @@ class ExploreSeedsTest : public ExploreTest, public ::testing::WithParamInterfac
 // Faults the explorer found that are not mended yet, each by a pattern of its finding: a walk
 // passes over them (and names them), and fails on anything else. The list may only shrink.
 const QStringList kStillOpen = {
-    // Reception opened: the first request's stored appointment that is no real time has no hover
-    // text, where a click on its row gives it one.
-    "^j an unreadable value is told: order \\d+ shows its 预约时间, stored as ",
 };
 
 bool stillOpen(const Finding& f)

@@ -17,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QToolTip>
 
 using testorders::at;
 using testorders::null;
@@ -562,4 +563,41 @@ TEST_F(DispatchTest, WindowsAreMaximisedWhenActivated)
     EXPECT_TRUE(sub->isMaximized());
     Forms::unloadAll();
     Forms::setMdiArea(nullptr);
+}
+
+// A stored 报修时间 or 预约时间 the program cannot show (another program's impossible day, a server
+// time beyond the toolkit) shows empty in its box with the stored text on hover, from the order's
+// first showing on; the next order shown says nothing of it.
+TEST_F(DispatchTest, ATimeTheProgramCannotShowIsToldInItsBox)
+{
+    const QStringList stored = testingOnPostgres() ? QStringList{"294276-12-31 23:59:59", "infinity"}
+                                                   : QStringList{"2015-02-30 08:00:00", "2026-02-30 08:00"};
+    handedUp("00000001");
+    handedUp("00000002", {{"预约时间", at(14, 15, 5)}});
+    for (const char* column : {"报修时间", "预约时间"}) {
+        for (const QString& value : stored) {
+            SCOPED_TRACE(std::string(column) + " " + value.toStdString());
+            gConn.execute(QString("UPDATE PG派工单 SET %1 = ? WHERE 编号 = ?").arg(QString::fromUtf8(column)),
+                          {value, QString("00000001")});
+            const QString storedText = gConn.query(QString("SELECT CAST(%1 AS TEXT) FROM PG派工单 WHERE 编号 = ?")
+                                                       .arg(QString::fromUtf8(column)),
+                                                   {QString("00000001")})
+                                           .text(0, 0);
+            auto* f = open();
+            QLineEdit* box = QString::fromUtf8(column) == "报修时间" ? f->requestTimeBox : f->appointmentBox;
+            const QString tip = QString::fromUtf8(column) + "不是有效的日期时间：" + storedText;
+            click(f, "00000001");
+            ASSERT_EQ(f->numberBox->text(), "00000001");
+            EXPECT_EQ(box->text(), "");
+            EXPECT_EQ(box->toolTip(), tip);
+            ui::hover(box, box->rect().center());
+            EXPECT_EQ(QToolTip::text(), tip);
+            click(f, "00000002");
+            EXPECT_EQ(box->toolTip(), "");
+            click(f, "00000001");
+            EXPECT_EQ(box->toolTip(), tip);
+            f->Unload();
+        }
+        gConn.execute(QString("UPDATE PG派工单 SET %1 = NULL WHERE 编号 = ?").arg(QString::fromUtf8(column)), {QString("00000001")});
+    }
 }
