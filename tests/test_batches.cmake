@@ -3,10 +3,12 @@
 # (the cases share the program, each still gets its own fixture and database). A batch is named
 # after its suite ("Suite", or "Suite.2" when the suite is cut into several); the program's
 # output names each case that failed.
-# The suites SLOW_SUITES lists (a file: "suite seconds" lines) run one case per program, first.
+# The suites SLOW_SUITES lists (a file: "suite seconds" lines) run first, in batches of about
+# SLOW_BATCH_SECONDS each (one case per program at most): a program's start and its prepared
+# database cost about a second, which one program per case paid for every case.
 # The cases PAGE_CASES lists (one "Suite.Case" a line) run in a batch of their own, "Suite.page".
-# Expects TEST_TARGET, TEST_EXECUTABLE, CTEST_FILE, BATCH_SIZE, SLOW_SUITES, PAGE_CASES, RUNNER,
-# WORKING_DIR.
+# Expects TEST_TARGET, TEST_EXECUTABLE, CTEST_FILE, BATCH_SIZE, SLOW_SUITES, SLOW_BATCH_SECONDS,
+# PAGE_CASES, RUNNER, WORKING_DIR.
 cmake_policy(VERSION 3.25)
 file(STRINGS "${PAGE_CASES}" _page_cases REGEX "^[^#]")
 file(STRINGS "${SLOW_SUITES}" _slow_lines REGEX "^[^#]")
@@ -67,7 +69,10 @@ foreach(_suite IN LISTS _suites)
   endif()
   # Without times of an earlier run, ctest starts the tests of the highest cost first.
   if(DEFINED _slow_${_suite})
-    set(_parts ${_count})
+    math(EXPR _parts "(${_slow_${_suite}} + ${SLOW_BATCH_SECONDS} - 1) / ${SLOW_BATCH_SECONDS}")
+    if(_parts GREATER _count)
+      set(_parts ${_count})
+    endif()
     math(EXPR _cost "1000 + ${_slow_${_suite}}")
   else()
     math(EXPR _parts "(${_count} + ${BATCH_SIZE} - 1) / ${BATCH_SIZE}")

@@ -4,6 +4,7 @@
 // is checked: the window in front is the active one, holds the keys and names the main window's
 // title, and the menu bar's window buttons are its own.
 #include "app_fixture.h"
+#include "window_changes.h"
 #include "support/ui_actions.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
@@ -54,8 +55,14 @@ class ChildWindowsTest : public AppTest {
 protected:
     void SetUp() override;
 
-    // Lets the deferred hand-overs of the keys run, as the event loop does between two keys.
-    static void settle() { QTest::qWait(60); }
+    // Lets the deferred hand-overs of the keys run, as the event loop does between two keys: they
+    // are posted calls, which the loop runs (with those they post) without waiting for a time;
+    // a window closed meanwhile is deleted as the loop deletes it.
+    static void settle()
+    {
+        window_changes::settled();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     // Opens the menu item's window and gives its frame.
     QMdiSubWindow* open(const QString& item);

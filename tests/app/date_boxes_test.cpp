@@ -142,12 +142,14 @@ QStringList typingFaults(const DateBox& box, QWidget* form)
                 return faults;
             }
             QPointer<QCalendarWidget> calendar = calendarWithTheKeys();
+            if (calendar && ending == "pause")
+                ui::shortenTypingPause(calendar);
             const QDate held = box.value();
             typeOnFocus(form, QString::fromLatin1(spelling));
             if (calendar && typedFrame(calendar) != QString::fromLatin1(spelling))
                 faults << what + ": the calendar shows " + typedFrame(calendar) + " as typed";
             if (ending == "pause") {
-                QTest::qWait(1600);
+                ui::pauseTyping(calendar);
                 if (box.value() != held)
                     faults << what + ": a pause took " + box.value().toString(Qt::ISODate);
                 keyOnFocus(form, Qt::Key_Escape);

@@ -420,6 +420,15 @@ inline void clickAt(QWidget* w, const QPoint& pos)
 }
 
 
+// A clerk's pause in typing a date into a month calendar. The calendar's own editor, were it left
+// on, would take what was typed once the typing had paused for its delay: a test shortens that
+// delay before the typing (shortenTypingPause), so that the pause outlasting it is short too.
+inline void shortenTypingPause(QCalendarWidget* calendar) { calendar->setDateEditAcceptDelay(20); }
+inline void pauseTyping(const QCalendarWidget* calendar)
+{
+    QTest::qWait((calendar ? calendar->dateEditAcceptDelay() : 1500) + 100);
+}
+
 // Clicks a day's cell on the calendar's page as shown, the days before its month's "1" and after
 // the next "1" being those of the months beside it.
 inline void clickShownDay(QCalendarWidget* calendar, const QDate& date)

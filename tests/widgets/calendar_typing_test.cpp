@@ -161,11 +161,13 @@ TEST(CalendarTyping, ATypedDateIsTakenAsTypedByEnterAndTabOrRefusedWithTheBoxUnc
                 ASSERT_TRUE(b.calendar->isAncestorOf(QApplication::focusWidget())) << "the calendar has the keys";
                 const QDate before = b.value();
                 const QDate shownBefore = b.calendar->selectedDate();
+                if (end == "pause")
+                    ui::shortenTypingPause(b.calendar);
                 typeOnFocus(QString::fromUtf8(spelling));
                 EXPECT_EQ(typedFrame(b.calendar), QString::fromUtf8(spelling)) << "the typed text is shown as typed";
                 if (end == "pause") {
                     // The clerk stops to think: nothing is taken meanwhile.
-                    QTest::qWait(1600);
+                    ui::pauseTyping(b.calendar);
                     EXPECT_EQ(b.calendar->selectedDate(), shownBefore) << "a pause took the typed date";
                     EXPECT_EQ(b.value(), before);
                     keyOnFocus(Qt::Key_Escape);
