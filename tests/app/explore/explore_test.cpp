@@ -179,6 +179,59 @@ INSTANTIATE_TEST_SUITE_P(Seeds, ExploreSeedsTest,
                                            Seed{7, 40}, Seed{8, 40}),
                          [](const ::testing::TestParamInfo<Seed>& i) { return "seed" + std::to_string(i.param.seed); });
 
+// ---- the walks that found a fault, kept
+
+// Each row is a walk, shrunk, that found a fault before it was mended: walked again as it was
+// (the same post, seed and steps), it must find nothing. A new finding's report prints its row.
+struct Kept {
+    const char* name;    // what it found, for the case's name
+    const char* user;
+    int choice;
+    std::uint64_t seed;
+    bool odd;
+    const char* steps;
+};
+
+class ExploreKeptTest : public ExploreTest, public ::testing::WithParamInterface<Kept> {};
+
+TEST_P(ExploreKeptTest, TheWalkThatFoundAFaultFindsNothingNow)
+{
+    const Kept& k = GetParam();
+    WalkSpec spec;
+    spec.post = Post{k.user, k.choice};
+    spec.seed = k.seed;
+    spec.odd = k.odd;
+    spec.steps = decode(k.steps);
+    ASSERT_FALSE(spec.steps.isEmpty());
+    const WalkResult r = walkOnce(spec);
+    EXPECT_EQ(r.walked, spec.steps.size());
+    if (r.finding)
+        ADD_FAILURE() << report(spec, *r.finding, r.steps, r.trail).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Found, ExploreKeptTest,
+    ::testing::Values(
+        // a panel opened for one request stays open over the next
+        Kept{"PanelOverAnotherRequest", "0102", -1, 5009, true, "Menu.1144696020 Key.2499408229 Click.3828789454 DoubleClick.2611921921 Click.4171755348"},
+        // the keys left on 回访记录 after another desk's change
+        Kept{"KeysAfterAnotherDesksChange", "0103", 1, 25027, true, "Menu.4076287295 Key.2447815691 OtherDesk.1371240535 Click.3351499168 Click.2151651761"},
+        // the wheel turns a date box without the keys
+        Kept{"WheelWithoutTheKeys", "0105", -1, 5, true, "Menu.2760220342 Wheel.600944551"},
+        // a panel's buttons out of reach as the main window moves
+        Kept{"PanelButtonsOutOfReach", "0103", 1, 11011, true, "Menu.565247117 DoubleClick.1042925551 Click.2305226527 MainFrame.2002334781"},
+        // an appointment the program cannot show, shown empty without a word
+        Kept{"TimeThatCannotBeShown", "0103", 1, 14003, true, "Menu.396132837"},
+        // a window opened over another puts the keys on 退出, a hidden list or a box that only shows
+        Kept{"KeysOnExitOverAnother", "0106", -1, 7006, true, "Menu.173450645 Menu.3322311564"},
+        Kept{"KeysOnAHiddenList", "0101", -1, 1797600492040, true, "Menu.372643471 Menu.2323093849"},
+        Kept{"KeysOnExitAfterAComboBox", "0101", -1, 1797600492136, true, "Menu.395203297 Click.1592273754 Menu.2018605531"},
+        // the closing window opens with its first stop out of sight
+        Kept{"FirstStopOutOfSight", "0106", -1, 1797600492006, true, "Menu.3275037347"},
+        // a point typed into the year box joins the digits around it
+        Kept{"PointInAYearBox", "0103", 0, 1797600492058, true, "Menu.982185249 Click.296437226 Type.409975749"}),
+    [](const ::testing::TestParamInfo<Kept>& i) { return std::string(i.param.name); });
+
 // ---- scripts/explore.sh
 
 // One walk named by the environment, its steps and its finding printed for the caller.
