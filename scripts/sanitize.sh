@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the tests under the sanitizers. AddressSanitizer with UndefinedBehaviorSanitizer
 # (build-asan/): every test on SQLite, then the database tests on PostgreSQL. ThreadSanitizer
-# (build-tsan/): the platform tests (the grid's and the database layer's), the list grids' and
-# the lists read on a thread of their own, on SQLite and then on PostgreSQL.
+# (build-tsan/): the platform tests (the grid's and the database layer's), the list grids', the
+# lists read on a thread of their own and their windows closed during a fill, on SQLite and then on
+# PostgreSQL.
 # PostgreSQL is the server VELTRANE_TEST_PG names, or a throw-away one started here.
 # Usage: sanitize.sh [asan|tsan] (default both); VELTRANE_JOBS builds and tests at once (default 4).
 # Qt and the system libraries are not instrumented: scripts/sanitize/*.supp silences findings
@@ -56,15 +57,17 @@ if [ "$which" != tsan ]; then
 fi
 if [ "$which" != asan ]; then
   echo "== ThreadSanitizer"
-  VELTRANE_TARGETS="test_platform test_repair" build build-tsan "-fsanitize=thread"
+  VELTRANE_TARGETS="test_platform test_repair test_app" build build-tsan "-fsanitize=thread"
   # The grid prepares its texts' chunks on a thread of its own; the platform tests hold the grid's
   # and the database layer's (the PostgreSQL row cursor, connections of other threads). The
-  # closing, follow-up and confirmation lists read their rows on a thread of their own on SQLite.
-  # Both programs run whatever the first one found; the pass fails when either did.
+  # closing, follow-up and confirmation lists read their rows on a thread of their own on SQLite:
+  # their windows' tests, and every window of the menu closed in the ways a user closes it while
+  # its list fills. Each program runs whatever the one before found; the pass fails when any did.
   tsan_tests() {
     local failed=0
     build-tsan/tests/test_platform || failed=1
     build-tsan/tests/test_repair --gtest_filter='*Grid*:FollowupTest.*:ConfirmTest.*:Closing*:ListReadCutTest.*' || failed=1
+    build-tsan/tests/test_app --gtest_filter='CloseDuringFillTest.*' || failed=1
     return $failed
   }
   echo "-- on SQLite"
