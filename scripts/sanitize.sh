@@ -47,13 +47,15 @@ if [ "$which" != tsan ]; then
     "-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow"
   ASAN_OPTIONS="$asan_run" bash scripts/run-tests.sh build-asan || status=1
   # The engine's leaks are suppressed by its module, which would also hide a leak the program's
-  # own code makes under one of its frames: the page cases run again with the engine unsuppressed,
-  # failing on a leak whose stack holds a frame of the program's own sources alone.
+  # own code makes under one of its frames (a callback the engine calls): the page cases run
+  # again with the engine unsuppressed and each allocation's stack unwound whole (through Qt's
+  # frames, which keep no frame pointer), failing on a leak whose frame nearest the allocation,
+  # of the engine's and the program's sources, is the program's (scripts/test-batch.sh).
   echo "-- leaks of the page cases, the engine's own left out by their stacks"
   (unset VELTRANE_TEST_PG
    cd build-asan && LSAN_OPTIONS="suppressions=$supp/lsan-page.supp:print_suppressions=0:exitcode=$report_exit" \
-     ASAN_OPTIONS="$asan_run" VELTRANE_OWN_LEAKS_ONLY=$root ctest --output-on-failure -L '^page$' \
-     -j"$VELTRANE_JOBS") || status=1
+     ASAN_OPTIONS="$asan_run:fast_unwind_on_malloc=0" VELTRANE_OWN_LEAKS_ONLY=$root \
+     ctest --output-on-failure -L '^page$' -j"$VELTRANE_JOBS") || status=1
 fi
 if [ "$which" != asan ]; then
   echo "== ThreadSanitizer"
