@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Runs the tests under the sanitizers. AddressSanitizer with UndefinedBehaviorSanitizer
 # (build-asan/): every test on SQLite, then the database tests on PostgreSQL. ThreadSanitizer
-# (build-tsan/): the platform tests (the grid's and the database layer's), the list grids' and
-# the lists read on a thread of their own, on SQLite and then on PostgreSQL.
+# (build-tsan/): the platform tests (the grid's and the database layer's), the list grids', the
+# lists read on a thread of their own and their windows closed during a fill, on SQLite and then on
+# PostgreSQL.
 # PostgreSQL is the server VELTRANE_TEST_PG names, or a throw-away one started here.
 # Usage: sanitize.sh [asan|tsan] (default both); VELTRANE_JOBS builds and tests at once (default 4).
 # Qt and the system libraries are not instrumented: scripts/sanitize/*.supp silences findings
@@ -46,25 +47,29 @@ if [ "$which" != tsan ]; then
     "-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow"
   ASAN_OPTIONS="$asan_run" bash scripts/run-tests.sh build-asan || status=1
   # The engine's leaks are suppressed by its module, which would also hide a leak the program's
-  # own code makes under one of its frames: the page cases run again with the engine unsuppressed,
-  # failing on a leak whose stack holds a frame of the program's own sources alone.
+  # own code makes under one of its frames (a callback the engine calls): the page cases run
+  # again with the engine unsuppressed and each allocation's stack unwound whole (through Qt's
+  # frames, which keep no frame pointer), failing on a leak whose frame nearest the allocation,
+  # of the engine's and the program's sources, is the program's (scripts/test-batch.sh).
   echo "-- leaks of the page cases, the engine's own left out by their stacks"
   (unset VELTRANE_TEST_PG
    cd build-asan && LSAN_OPTIONS="suppressions=$supp/lsan-page.supp:print_suppressions=0:exitcode=$report_exit" \
-     ASAN_OPTIONS="$asan_run" VELTRANE_OWN_LEAKS_ONLY=$root ctest --output-on-failure -L '^page$' \
-     -j"$VELTRANE_JOBS") || status=1
+     ASAN_OPTIONS="$asan_run:fast_unwind_on_malloc=0" VELTRANE_OWN_LEAKS_ONLY=$root \
+     ctest --output-on-failure -L '^page$' -j"$VELTRANE_JOBS") || status=1
 fi
 if [ "$which" != asan ]; then
   echo "== ThreadSanitizer"
-  VELTRANE_TARGETS="test_platform test_repair" build build-tsan "-fsanitize=thread"
+  VELTRANE_TARGETS="test_platform test_repair test_app" build build-tsan "-fsanitize=thread"
   # The grid prepares its texts' chunks on a thread of its own; the platform tests hold the grid's
   # and the database layer's (the PostgreSQL row cursor, connections of other threads). The
-  # closing, follow-up and confirmation lists read their rows on a thread of their own on SQLite.
-  # Both programs run whatever the first one found; the pass fails when either did.
+  # closing, follow-up and confirmation lists read their rows on a thread of their own on SQLite:
+  # their windows' tests, and every window of the menu closed in the ways a user closes it while
+  # its list fills. Each program runs whatever the one before found; the pass fails when any did.
   tsan_tests() {
     local failed=0
     build-tsan/tests/test_platform || failed=1
     build-tsan/tests/test_repair --gtest_filter='*Grid*:FollowupTest.*:ConfirmTest.*:Closing*:ListReadCutTest.*' || failed=1
+    build-tsan/tests/test_app --gtest_filter='CloseDuringFillTest.*' || failed=1
     return $failed
   }
   echo "-- on SQLite"

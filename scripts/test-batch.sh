@@ -21,8 +21,10 @@ while :; do
     echo "[  FAILED  ] no case matches $filter"
     exit 1
   fi
-  # Where leaks count only by the program's own frames (scripts/sanitize.sh), a run whose cases
-  # passed and whose one report is of leaks with no frame under the sources passed.
+  # Where leaks count only by the program's own code (scripts/sanitize.sh), a run whose cases
+  # passed and whose one report is of leaks passed when each leak is the engine's: the frame
+  # nearest its allocation that is the engine's or of the program's sources is the engine's (the
+  # stacks unwound whole, through Qt's own frames). A leak with neither counts as the program's.
   if [ -n "${VELTRANE_OWN_LEAKS_ONLY:-}" ] && [ -n "${VELTRANE_SANITIZER_EXIT:-}" ] \
      && [ "$rc" -eq "$VELTRANE_SANITIZER_EXIT" ] && grep -q '^\[  PASSED  \]' "$out" \
      && ! grep -q '^\[  FAILED  \]' "$out" && grep -q 'ERROR: LeakSanitizer' "$out" \
@@ -30,8 +32,24 @@ while :; do
     # (a source's path is absolute, or relative to the build folder where ccache rewrote it; the
     # sanitizer's own frames are relative too, in no folder of the program's)
     own="(app|platform|widgets|services|repair|equipment|operation|maintenance|projects|documents|tests)"
-    if grep -qE "^ +#[0-9]+ .* ($VELTRANE_OWN_LEAKS_ONLY/|(\.\./)+)$own/[^ ]+:[0-9]+" "$out"; then
-      echo "[  FAILED  ] a leak's stack holds a frame of the program's own sources"
+    if ! awk -v own="^ +#[0-9]+ .* ($VELTRANE_OWN_LEAKS_ONLY/|(\\.\\./)+)$own/[^ ]+:[0-9]+" \
+         -v engine='libQt6WebEngineCore\\.so' '
+        function done() {
+          if (open && who != "engine") {
+            print "[  FAILED  ] a leak of the program'"'"'s own: " head
+            print (where == "" ? "    (no frame of the engine'"'"'s or the program'"'"'s)" : where)
+            bad = 1
+          }
+          open = 0
+        }
+        /^(Direct|Indirect) leak of / { done(); open = 1; who = ""; where = ""; head = $0; next }
+        open && /^ +#[0-9]+ / {
+          if (who == "" && $0 ~ own) { who = "program"; where = $0 }
+          else if (who == "" && $0 ~ engine) who = "engine"
+          next
+        }
+        open { done() }
+        END { done(); exit bad }' "$out"; then
       exit 1
     fi
     echo "[ leaks inside the engine alone: not the program's ]"

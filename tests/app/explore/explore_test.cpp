@@ -85,7 +85,13 @@ ChildOutcome walkInChild(const WalkSpec& spec, int limitMs)
         child.kill();
         child.waitForFinished(5000);
     }
-    const QStringList lines = QString::fromUtf8(child.readAll()).split('\n');
+    const QString output = QString::fromUtf8(child.readAll());
+    // Under the sanitizers the child has their environment; a report ends it with their code,
+    // also after the walk's end (the leaks are told as the program exits).
+    if (ended && child.exitStatus() == QProcess::NormalExit && qEnvironmentVariableIsSet("VELTRANE_SANITIZER_EXIT")
+        && child.exitCode() == qEnvironmentVariableIntValue("VELTRANE_SANITIZER_EXIT"))
+        ADD_FAILURE() << "a sanitizer's report ended the walk's program:\n" << output.toStdString();
+    const QStringList lines = output.split('\n');
     QList<Step> started;
     for (const QString& line : lines) {
         if (line.startsWith("EXPLORE-STEP "))
