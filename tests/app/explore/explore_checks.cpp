@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <QToolButton>
 
@@ -92,6 +93,39 @@ QRect partInSight(const QWidget* w)
         r = r.intersected(QRect(-offset, parent->size()));
     }
     return r;
+}
+
+// Whether scroll bars in sight beside panel `p` (a panel larger than the room its window shows
+// scrolls by bars of its own) have range enough left to bring `c`, inside it, into the part of
+// the panel's parent in sight, each way it is cut off.
+bool panelBarsReach(const QWidget* c, const QWidget* p)
+{
+    const QWidget* host = p->parentWidget();
+    if (!host)
+        return false;
+    const QRect room = partInSight(host);
+    const QRect at(c->mapTo(host, QPoint(0, 0)), c->size());
+    const QRect panel = p->geometry();
+    for (const Qt::Orientation o : {Qt::Horizontal, Qt::Vertical}) {
+        const bool down = o == Qt::Vertical;
+        const int before = down ? room.top() - at.top() : room.left() - at.left();
+        const int past = down ? at.bottom() - room.bottom() : at.right() - room.right();
+        if (before <= 0 && past <= 0)
+            continue;
+        const bool reaches = std::any_of(host->children().begin(), host->children().end(), [&](QObject* o2) {
+            auto* bar = qobject_cast<QScrollBar*>(o2);
+            if (!bar || !bar->isVisible() || bar->orientation() != o)
+                return false;
+            const QRect seen = partInSight(bar);
+            const QRect g = bar->geometry();
+            const bool beside = down ? g.top() < panel.bottom() && g.bottom() > panel.top() : g.left() < panel.right() && g.right() > panel.left();
+            return seen.width() >= 8 && seen.height() >= 8 && beside && (before <= 0 || bar->value() >= before)
+                   && (past <= 0 || bar->maximum() - bar->value() >= past);
+        });
+        if (!reaches)
+            return false;
+    }
+    return true;
 }
 
 bool insideScrolledPart(const QWidget* w, const QWidget* upTo)
@@ -405,7 +439,7 @@ std::optional<Finding> Checks::after(const StepInfo& info, Connection&)
                 || qobject_cast<QAbstractScrollArea*>(c->parentWidget()) || qobject_cast<QAbstractScrollArea*>(c->parentWidget() ? c->parentWidget()->parentWidget() : nullptr))
                 continue;
             const QRect seen = partInSight(c);
-            if (seen.height() < std::min(c->height(), 8) || seen.width() < std::min(c->width(), 8))
+            if ((seen.height() < std::min(c->height(), 8) || seen.width() < std::min(c->width(), 8)) && !panelBarsReach(c, p))
                 return found("e panels in sight", QString("%1 of %2 is cut off with nothing to scroll it into sight").arg(over::named(c), over::named(p)));
         }
     }

@@ -235,7 +235,10 @@ INSTANTIATE_TEST_SUITE_P(
         // the closing window opens with its first stop out of sight
         Kept{"FirstStopOutOfSight", "0106", -1, 1797600492006, true, "Menu.3275037347"},
         // a point typed into the year box joins the digits around it
-        Kept{"PointInAYearBox", "0103", 0, 1797600492058, true, "Menu.982185249 Click.296437226 Type.409975749"}),
+        Kept{"PointInAYearBox", "0103", 0, 1797600492058, true, "Menu.982185249 Click.296437226 Type.409975749"},
+        // a panel wider than the work area taken for cut off though its own bar scrolls it
+        Kept{"PanelWiderThanTheWorkArea", "0104", -1, 1797602936052, true,
+             "Menu.725514883 Key.2865572328 Key.94306018 Key.1 Click.2147483653"}),
     [](const ::testing::TestParamInfo<Kept>& i) { return std::string(i.param.name); });
 
 // ---- scripts/explore.sh
