@@ -323,6 +323,8 @@ private:
     // Where the keys go back to with `panel` open: `back` when it lies in it, or clear of it and
     // not what opened it (a control beside the panel the user put them on since); else where they
     // are in it (`focus`), else the control of the panel they were on last, else its first stop.
+    // Past `back` they are the program's to place: never on what ends or only shows (the toolkit
+    // moves them onto the panel's read-only box as it activates the window).
     static QWidget* withinPanel(QWidget* panel, QWidget* back, QWidget* focus = nullptr)
     {
         if (!panel || (back && panel->isAncestorOf(back)))
@@ -330,10 +332,13 @@ private:
         if (back && back != panel->property("keysOpenedFrom").value<QObject*>()
             && !QRect(back->mapToGlobal(QPoint()), back->size()).intersects(QRect(panel->mapToGlobal(QPoint()), panel->size())))
             return back;
-        if (focus && panel->isAncestorOf(focus))
+        if (focus && panel->isAncestorOf(focus) && Keys::keysMayLandOn(focus))
             return focus;
-        if (QWidget* last = panel->focusWidget(); last && panel->isAncestorOf(last) && last->isVisibleTo(panel) && last->isEnabled())
+        if (QWidget* last = panel->focusWidget();
+            last && panel->isAncestorOf(last) && last->isVisibleTo(panel) && last->isEnabled() && Keys::keysMayLandOn(last))
             return last;
+        if (QWidget* first = Keys::firstLanding(panel))
+            return first;
         const QList<QWidget*> stops = Keys::tabStops(panel);
         return stops.isEmpty() ? back : stops.first();
     }

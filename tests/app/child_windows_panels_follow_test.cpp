@@ -7,6 +7,8 @@
 #include "day_states.h"
 #include "window_changes.h"
 #include "app/main_window.h"
+#include "projects/approval/approval_sheet.h"
+#include "projects/approval/approval_window.h"
 #include "projects/transactions/transaction_panel.h"
 #include "projects/transactions/transaction_window.h"
 #include "repair/dispatch/dispatch_window.h"
@@ -199,4 +201,34 @@ TEST_F(ManagerPanelsFollowWindowsTest, AProjectsPanelTakesTheKeysAsItOpensAndHol
             settled();
             EXPECT_FALSE(transactions->panel->isVisible()) << "Esc closes the panel";
         }
+}
+
+// 立项审批's sheet open, the keys put back on the list it was opened from beside it, another window
+// in front and Ctrl+Tab back: the sheet holds the keys again, on a control to work with, never on
+// one of its boxes that only show the application (the toolkit moves them there as the window
+// comes back).
+TEST_F(ManagerPanelsFollowWindowsTest, APanelGetsTheKeysBackOnAControlToWorkWithNeverOnABoxThatOnlyShows)
+{
+    fillTheScreen(w);
+    QMdiSubWindow* sub = open("立项审批");
+    auto* approval = form<ProjectApprovalWindow>("立项审批");
+    ASSERT_TRUE(sub && approval);
+    sub->showMaximized();
+    settled();
+    FlexGrid* pending = approval->pendingList->grid;
+    ASSERT_GE(pending->Rows(), 3) << "an application to open";
+    ui::doubleClickCell(pending, 2, 5);
+    settled();
+    ASSERT_TRUE(approval->sheet->isVisible());
+    auto* corner = pending->findChild<QAbstractButton*>();
+    ASSERT_TRUE(corner && corner->isVisible()) << "the list's corner beside the sheet";
+    ui::mouseClick(corner, corner->rect().center());
+    settled();
+    ASSERT_FALSE(approval->sheet->isAncestorOf(QApplication::focusWidget())) << "the keys left on the list";
+    open("关于软件");
+    ctrlTab();
+    settled();
+    ASSERT_EQ(sub->mdiArea()->activeSubWindow(), sub);
+    QWidget* at = QApplication::focusWidget();
+    EXPECT_TRUE(at && approval->sheet->isAncestorOf(at) && Keys::keysMayLandOn(at)) << over::named(at).toStdString();
 }

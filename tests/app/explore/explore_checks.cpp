@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QTextEdit>
 #include <QToolButton>
+#include <algorithm>
 
 namespace explore {
 
@@ -232,6 +233,16 @@ QWidget* keysWindowOf(QWidget* w)
     return nullptr;
 }
 
+// A repair order moved on to its next stage (dispatched, submitted, voided, closed, visited,
+// confirmed): that step writes the stage's own columns, a visit's method as its panel preset it
+// among them, whatever the user left untouched.
+bool entersStage(const RowChange& ch)
+{
+    static const QStringList markers = {"派工日期", "提交上级派工日期", "撤消时间", "是否销单", "是否回访", "确认时间"};
+    const QStringList changed = ch.changedColumns();
+    return std::any_of(markers.begin(), markers.end(), [&](const QString& m) { return changed.contains(m); });
+}
+
 bool stampValue(const QVariant& v, const Post& post)
 {
     const QString t = v.toString();
@@ -345,7 +356,7 @@ std::optional<Finding> Checks::after(const StepInfo& info, Connection&)
                 untouched = false;
         if (untouched)
             for (const RowChange& ch : written) {
-                if (ch.table != "PG派工单" || ch.op != 'U' || ch.before.value("编号").toString() != m_orderBefore)
+                if (ch.table != "PG派工单" || ch.op != 'U' || ch.before.value("编号").toString() != m_orderBefore || entersStage(ch))
                     continue;
                 for (const QString& col : ch.changedColumns())
                     if (!stampValue(ch.after.value(col), m_post))
@@ -358,7 +369,12 @@ std::optional<Finding> Checks::after(const StepInfo& info, Connection&)
     // g: the wheel changes only what has the keys
     if (info.act == Act::Wheel) {
         const QHash<QWidget*, QString> now = allValues();
-        for (auto it = m_valuesBefore.begin(); it != m_valuesBefore.end(); ++it) {
+        // The wheel turned the control that has the keys: what its window shows for the choice
+        // (another department's orders) follows it, as after the arrow keys.
+        const bool turnedTheKeys = std::any_of(m_valuesBefore.keyBegin(), m_valuesBefore.keyEnd(), [&](QWidget* w) {
+            return within(m_focusBefore, w) && now.contains(w) && now.value(w) != m_valuesBefore.value(w);
+        });
+        for (auto it = m_valuesBefore.begin(); !turnedTheKeys && it != m_valuesBefore.end(); ++it) {
             if (!now.contains(it.key()) || now.value(it.key()) == it.value())
                 continue;
             if (within(m_focusBefore, it.key()))
