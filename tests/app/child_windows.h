@@ -5,6 +5,7 @@
 // title, and the menu bar's window buttons are its own.
 #include "app_fixture.h"
 #include "window_changes.h"
+#include "support/modals_put_away.h"
 #include "support/ui_actions.h"
 #include "platform/forms.h"
 #include "platform/msgbox.h"
@@ -49,6 +50,7 @@ private:
     QQueue<int> m_answers;
     QTimer m_timer;
     QPointer<QWidget> m_answered;
+    ModalsPutAway::Held m_answeredHere;   // the boxes are this one's to answer
 };
 
 class ChildWindowsTest : public AppTest {

@@ -31,7 +31,11 @@ using children::ShownBoxes;
 class ManagerChildWindowsTest : public children::ManagerChildWindowsTest {
 protected:
     // Until the boxes opened meanwhile are answered and what they left behind has happened.
-    static void answered() { QTest::qWait(300); }
+    static void answered()
+    {
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QApplication::activeModalWidget(); }, 5000)) << "a box left open";
+        settle();
+    }
 
     // Reception, opened, with a new request begun by its button and 李四 typed as the caller.
     ReceptionWindow* withANewRequest()

@@ -113,19 +113,10 @@ protected:
     {
         ManagerChildWindowsTest::SetUp();
         setDialogHandler(answers);
-        // A window the program shows modally and a box nobody answers are put away, so that a
-        // press never waits for the test.
-        QObject::connect(&putAway, &QTimer::timeout, [this] {
-            QWidget* modal = QApplication::activeModalWidget();
-            if (modal && modal == std::exchange(seenModal, modal))
-                modal->close();
-        });
-        putAway.start(150);
     }
 
     void TearDown() override
     {
-        putAway.stop();
         setDialogHandler(dialogs);
         ManagerChildWindowsTest::TearDown();
     }
@@ -458,8 +449,8 @@ protected:
     }
 
     std::shared_ptr<day::DayDialogs> answers = std::make_shared<day::DayDialogs>();
-    QTimer putAway;
-    QPointer<QWidget> seenModal;
+    // A window the program shows modally and a box nobody answers are put away.
+    ModalsPutAway putAway;
     QList<std::pair<QString, QPointer<QMdiSubWindow>>> behind;   // by menu caption
 };
 

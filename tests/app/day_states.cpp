@@ -49,16 +49,10 @@ void DayTableTest::SetUp()
 {
     AppTest::SetUp();
     setDialogHandler(answers);
-    QObject::connect(&putAway, &QTimer::timeout, [] {
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    putAway.start(100);
 }
 
 void DayTableTest::TearDown()
 {
-    putAway.stop();
     setDialogHandler(dialogs);
     AppTest::TearDown();
 }

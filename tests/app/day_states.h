@@ -5,6 +5,7 @@
 // its buttons wait for. The buttons are found on the window as it shows them.
 #include "app_fixture.h"
 #include "platform/msgbox.h"
+#include "support/modals_put_away.h"
 #include "support/unpainted.h"
 #include <QAbstractButton>
 #include <QHash>
@@ -51,7 +52,7 @@ protected:
     void TearDown() override;
     MainWindow* managerInFront();
     std::shared_ptr<DayDialogs> answers = std::make_shared<DayDialogs>();
-    QTimer putAway;
+    ModalsPutAway putAway;
     PaintingOff unpainted;
 };
 

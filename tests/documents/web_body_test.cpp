@@ -3,6 +3,7 @@
 #include "platform/apppath.h"
 #include "platform/html_body.h"
 #include "support/db_fixture.h"
+#include "support/page_state.h"
 #include "support/printed_text.h"
 #include "support/ui_actions.h"
 #include <QDir>
@@ -35,11 +36,18 @@ protected:
     }
     // Keys go where the engine's view takes them.
     QWidget* input() const { return body->widget()->focusProxy() ? body->widget()->focusProxy() : body->widget(); }
+    bool pageComesTo(const QString& script)
+    {
+        return page_state::comesTo(qobject_cast<QWebEngineView*>(body->widget()), script);
+    }
+    // A click on the field at `at`, which then holds the keys.
     void clickAt(const QPoint& at)
     {
         QTest::mouseClick(input(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::qWait(150);
+        EXPECT_TRUE(pageComesTo(QString("document.activeElement === document.elementFromPoint(%1, %2)").arg(at.x()).arg(at.y())))
+            << "the click on " << at.x() << "," << at.y() << " left the keys elsewhere";
     }
+    // Typed into the field holding the keys, which then ends with it.
     void typeKeys(const QString& text)
     {
         for (const QChar ch : text) {
@@ -48,7 +56,9 @@ protected:
             else
                 QTest::keyClick(input(), ch.toLatin1());
         }
-        QTest::qWait(150);
+        QString typed = text;
+        typed.replace("\n", "\\n");
+        EXPECT_TRUE(pageComesTo("document.activeElement.value.endsWith(\"" + typed + "\")")) << "not typed: " << text.toStdString();
     }
     std::unique_ptr<QWidget> host;
     std::unique_ptr<HtmlBody> body;
@@ -76,7 +86,7 @@ TEST_F(WebBodyTest, WhatTheUserFillsIsCapturedInTheSerializedForm)
     // the list: focused by the keyboard from the text area backwards, then moved down one option
     QTest::keyClick(input(), Qt::Key_Tab, Qt::ShiftModifier);
     QTest::keyClick(input(), Qt::Key_Down);
-    QTest::qWait(150);
+    ASSERT_TRUE(pageComesTo("document.activeElement.name === 'level' && document.activeElement.value === '2'"));
 
     const QString captured = body->bodyHtml();
     EXPECT_EQ(captured,

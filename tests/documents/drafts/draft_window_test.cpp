@@ -21,6 +21,7 @@
 #include "platform/treeview.h"
 #include "support/db_error_log.h"
 #include "support/db_fixture.h"
+#include "support/page_state.h"
 #include "support/printed_text.h"
 #include "support/scripted_dialogs.h"
 #include "support/stored_rows.h"
@@ -1408,7 +1409,7 @@ TEST_F(DraftWindowTest, TabEntersAnHtmlBodyAndItsFirstFieldTakesWhatIsTyped)
     ASSERT_EQ(w->body->formatLabel->text(), "模板格式：HTML格式");
     auto* view = qobject_cast<QWebEngineView*>(w->body->htmlPanel->body()->widget());
     ASSERT_NE(view, nullptr) << "the engine is not in use";
-    QTest::qWait(300);
+    ASSERT_TRUE(page_state::comesTo(view, "document.querySelector('input, textarea, select') !== null")) << "the kind's page is not shown";
     ASSERT_FALSE(w->body->htmlPanel->body()->bodyHtml().contains("Safety"));
 
     FlexGrid* files = w->header->attachments->grid;
@@ -1416,18 +1417,25 @@ TEST_F(DraftWindowTest, TabEntersAnHtmlBodyAndItsFirstFieldTakesWhatIsTyped)
     QTest::keyClick(files, Qt::Key_Tab);
     QWidget* in = QApplication::focusWidget();
     ASSERT_TRUE(in && (in == view || view->isAncestorOf(in))) << "Tab went to " << (in ? in->metaObject()->className() : "nothing");
-    QTest::qWait(300);
+    ASSERT_TRUE(page_state::comesTo(view, "document.activeElement !== null && document.activeElement.matches('input, textarea, select')"))
+        << "no field of the page holds the keys";
     QTest::keyClicks(in, "Safety");
     // The page takes what is typed as its own process gets to it.
     EXPECT_TRUE(QTest::qWaitFor([&] { return w->body->htmlPanel->body()->bodyHtml().contains("Safety"); }, 10000));
     // Tab walks the page's fields, then leaves it for what follows it.
     QWidget* after = nullptr;
-    for (int i = 0; i < 40 && !after; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTest::qWait(50);
+    const auto outside = [view] {
         QWidget* now = QApplication::focusWidget();
-        if (now && now != view && !view->isAncestorOf(now))
-            after = now;
+        return now && now != view && !view->isAncestorOf(now) ? now : nullptr;
+    };
+    for (int i = 0; i < 40 && !after; ++i) {
+        page_state::says(view, "window.tabbedFrom = document.activeElement, true");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        // Taken once the page's next field holds the keys or the keys have left the page.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return outside() || page_state::says(view, "document.activeElement !== window.tabbedFrom && document.activeElement !== document.body");
+        }, 10000)) << "Tab was not taken";
+        after = outside();
     }
     EXPECT_EQ(after, w->body->htmlPanel->portraitOption);
     // Shift+Tab from what follows the page goes back into it.
