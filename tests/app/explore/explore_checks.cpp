@@ -10,6 +10,7 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -163,6 +164,8 @@ QString valueOf(QWidget* w)
         return s->text();
     if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
         return b->isChecked() ? "1" : "0";
+    if (auto* c = qobject_cast<QCalendarWidget*>(w))
+        return c->selectedDate().toString(Qt::ISODate);
     if (auto* t = qobject_cast<QTextEdit*>(w))
         return t->toPlainText();
     if (auto* p = qobject_cast<QPlainTextEdit*>(w))
@@ -172,6 +175,13 @@ QString valueOf(QWidget* w)
 
 bool holdsValue(QWidget* w)
 {
+    // A month calendar's value is its chosen day; the month and year fields atop it only turn
+    // its page, which is its view.
+    for (QWidget* p = w; !p->isWindow() && (p = p->parentWidget());)
+        if (qobject_cast<QCalendarWidget*>(p))
+            return false;
+    if (qobject_cast<QCalendarWidget*>(w))
+        return true;
     if (qobject_cast<QLineEdit*>(w)) {
         // A spin box's or an editable combo box's own line is the box's value.
         QWidget* p = w->parentWidget();

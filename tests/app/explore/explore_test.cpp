@@ -238,7 +238,9 @@ INSTANTIATE_TEST_SUITE_P(
         Kept{"PointInAYearBox", "0103", 0, 1797600492058, true, "Menu.982185249 Click.296437226 Type.409975749"},
         // a panel wider than the work area taken for cut off though its own bar scrolls it
         Kept{"PanelWiderThanTheWorkArea", "0104", -1, 1797602936052, true,
-             "Menu.725514883 Key.2865572328 Key.94306018 Key.1 Click.2147483653"}),
+             "Menu.725514883 Key.2865572328 Key.94306018 Key.1 Click.2147483653"},
+        // a calendar's page turned by the wheel taken for a value changed without the keys
+        Kept{"CalendarPageByTheWheel", "0102", -1, 1797605534153, true, "Menu.3555064140 Click.2195635534 Click.1048378504 Wheel.1906781978"}),
     [](const ::testing::TestParamInfo<Kept>& i) { return std::string(i.param.name); });
 
 // ---- scripts/explore.sh
