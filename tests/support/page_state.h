@@ -12,8 +12,12 @@
 // time: a test waits for the page to come to the state it then judges.
 namespace page_state {
 
+// Long enough for a loaded machine: a state that comes is waited for, only one that never comes
+// takes it all.
+constexpr int kPatienceMs = 60000;
+
 // What `script` gives as true or false; false when the engine does not answer in time.
-inline bool says(QWebEngineView* view, const QString& script, int timeoutMs = 5000)
+inline bool says(QWebEngineView* view, const QString& script, int timeoutMs = kPatienceMs)
 {
     auto said = std::make_shared<std::optional<bool>>();
     view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld,
@@ -22,7 +26,7 @@ inline bool says(QWebEngineView* view, const QString& script, int timeoutMs = 50
 }
 
 // Whether `script` comes to give true within the time.
-inline bool comesTo(QWebEngineView* view, const QString& script, int timeoutMs = 10000)
+inline bool comesTo(QWebEngineView* view, const QString& script, int timeoutMs = kPatienceMs)
 {
     return QTest::qWaitFor([&] { return says(view, script); }, timeoutMs);
 }

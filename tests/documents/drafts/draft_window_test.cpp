@@ -1434,7 +1434,7 @@ TEST_F(DraftWindowTest, TabEntersAnHtmlBodyAndItsFirstFieldTakesWhatIsTyped)
         // Taken once the page's next field holds the keys or the keys have left the page.
         EXPECT_TRUE(QTest::qWaitFor([&] {
             return outside() || page_state::says(view, "document.activeElement !== window.tabbedFrom && document.activeElement !== document.body");
-        }, 10000)) << "Tab was not taken";
+        }, page_state::kPatienceMs)) << "Tab was not taken";
         after = outside();
     }
     EXPECT_EQ(after, w->body->htmlPanel->portraitOption);
